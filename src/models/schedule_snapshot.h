@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "models/date.h"
+#include "models/json_coding.h"
+
+namespace pimble {
+
+// One reminder's countdown.
+struct ReminderRuntime {
+  Date nextDue{};
+  std::int64_t ignoreCount = 0;  // shown and left unanswered, in a row
+
+  Json toJson() const;
+  static ReminderRuntime fromJson(const Json& j);  // "nextDue" is required
+  friend bool operator==(const ReminderRuntime&, const ReminderRuntime&) = default;
+};
+
+// The "schedule" document: the reminder engine's countdowns and pause state,
+// so that they survive a restart.
+struct ScheduleSnapshot {
+  Date savedAt = systemNow();
+  std::map<std::string, ReminderRuntime> runtime;  // keyed by the reminder's UUID text
+  std::optional<Date> pausedUntil;
+  bool pausedIndefinitely = false;
+  std::optional<Date> frozenSince;  // countdowns stand still since then
+
+  Json toJson() const;
+  static ScheduleSnapshot fromJson(const Json& j);
+  friend bool operator==(const ScheduleSnapshot&, const ScheduleSnapshot&) = default;
+};
+
+}  // namespace pimble
