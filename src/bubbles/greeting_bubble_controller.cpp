@@ -1,6 +1,5 @@
 #include "bubbles/greeting_bubble_controller.h"
 
-#include <QAccessible>
 #include <QVariantAnimation>
 #include <QWidget>
 #include <QWindow>
@@ -13,6 +12,7 @@
 #include "companion/menus_stay_open.h"
 #include "companion/window_shape.h"
 #include "companion/x11_window_state.h"
+#include "system/accessibility.h"
 
 namespace pimble {
 namespace {
@@ -154,8 +154,7 @@ void GreetingBubbleController::show(const QString& text, BubbleStyle style, doub
     isShown_ = true;
   }
   fadeIn_->start();
-  QAccessibleEvent announcement(view_, QAccessible::Alert);
-  QAccessible::updateAccessibility(&announcement);
+  accessibility::announce(view_);
   std::weak_ptr<bool> alive = alive_;
   hideWork_ = time_.callAfter(Seconds(fadeInSeconds + std::max(0.0, seconds)), Seconds(0.05),
                               [this, alive] {

@@ -7,6 +7,7 @@
 
 #include "bubbles/bubble_look.h"
 #include "bubbles/greeting_shape.h"
+#include "system/accessibility.h"
 
 namespace pimble {
 namespace {
@@ -30,6 +31,8 @@ GreetingBubbleView::GreetingBubbleView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("greetingView"));
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_TransparentForMouseEvents);
+  // Its line is spoken as it comes.
+  accessibility::setRole(this, QAccessible::Notification);
 }
 
 void GreetingBubbleView::set(const QString& text, BubbleStyle style, bool tailDown) {

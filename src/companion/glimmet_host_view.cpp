@@ -30,6 +30,11 @@ class HostViewAccessible : public QAccessibleWidget {
  public:
   explicit HostViewAccessible(GlimmetHostView* view)
       : QAccessibleWidget(view, QAccessible::Button) {}
+  // The bridge offers only what is listed here: the press, though the
+  // character never takes the keyboard's focus.
+  QStringList actionNames() const override {
+    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+  }
   void doAction(const QString& action) override {
     if (action != pressAction()) return QAccessibleWidget::doAction(action);
     auto* view = static_cast<GlimmetHostView*>(widget());

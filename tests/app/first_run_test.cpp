@@ -25,15 +25,6 @@ const QPoint playfulTone(305, 171);
 const QPoint awarenessSwitch(175, 286);
 const QPoint largeSize(512, 267);
 
-// A zone in which it is about noon now: the day's greeting is due and no
-// quiet hours are near, whenever the test runs.
-QString noonZone() {
-  const int offset = 12 - QDateTime::currentDateTimeUtc().time().hour();
-  if (offset == 0) return QStringLiteral("TZ=Etc/UTC");
-  // The Etc zones count the other way round.
-  return QStringLiteral("TZ=Etc/GMT%1%2").arg(offset > 0 ? "-" : "+").arg(std::abs(offset));
-}
-
 // The top edge of the character's drawn outline in its window (the window
 // is cut to what it draws where no compositor runs).
 std::optional<int> outlineTop(const QString& window) {

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <xcb/xcb.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QPoint>
 #include <QProcess>
@@ -101,6 +102,16 @@ class Pimble {
   QProcess process_;
   bool started_ = false;
 };
+
+// A zone in which it is about noon now, as TZ=... for Pimble's
+// environment: the day's greeting is due and no quiet hours are near,
+// whenever the test runs.
+inline QString noonZone() {
+  const int offset = 12 - QDateTime::currentDateTimeUtc().time().hour();
+  if (offset == 0) return QStringLiteral("TZ=Etc/UTC");
+  // The Etc zones count the other way round.
+  return QStringLiteral("TZ=Etc/GMT%1%2").arg(offset > 0 ? "-" : "+").arg(std::abs(offset));
+}
 
 inline void pause(std::chrono::milliseconds ms) {
   std::this_thread::sleep_for(ms);

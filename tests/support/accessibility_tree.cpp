@@ -66,7 +66,213 @@ QRect extents(const QDBusConnection& bus, const Node& node) {
   return QRect(x, y, w, h);
 }
 
+// AT-SPI's state numbers, as a screen reader names them.
+const char* const stateNames[] = {"invalid",         "active",
+                                  "armed",           "busy",
+                                  "checked",         "collapsed",
+                                  "defunct",         "editable",
+                                  "enabled",         "expandable",
+                                  "expanded",        "focusable",
+                                  "focused",         "has tooltip",
+                                  "horizontal",      "iconified",
+                                  "modal",           "multi line",
+                                  "multiselectable", "opaque",
+                                  "pressed",         "resizable",
+                                  "selectable",      "selected",
+                                  "sensitive",       "showing",
+                                  "single line",     "stale",
+                                  "transient",       "vertical",
+                                  "visible",         "manages descendants",
+                                  "indeterminate",   "required",
+                                  "truncated",       "animated",
+                                  "invalid entry",   "supports autocompletion",
+                                  "selectable text", "is default",
+                                  "visited",         "checkable",
+                                  "has popup",       "read only"};
+
+QStringList states(const QDBusConnection& bus, const Node& node) {
+  const QDBusMessage reply = call(bus, node.first, node.second, accessible, "GetState");
+  QStringList out;
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return out;
+  const auto arg = reply.arguments().first().value<QDBusArgument>();
+  std::vector<quint32> words;
+  arg.beginArray();
+  while (!arg.atEnd()) {
+    quint32 word = 0;
+    arg >> word;
+    words.push_back(word);
+  }
+  arg.endArray();
+  for (std::size_t w = 0; w < words.size(); ++w)
+    for (int bit = 0; bit < 32; ++bit)
+      if ((words[w] >> bit) & 1u) {
+        const std::size_t n = w * 32 + std::size_t(bit);
+        if (n < std::size(stateNames)) out << QString::fromLatin1(stateNames[n]);
+      }
+  return out;
+}
+
+QStringList actionNames(const QDBusConnection& bus, const Node& node) {
+  const QDBusMessage reply =
+      call(bus, node.first, node.second, "org.a11y.atspi.Action", "GetActions");
+  QStringList out;
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return out;
+  const auto arg = reply.arguments().first().value<QDBusArgument>();
+  arg.beginArray();
+  while (!arg.atEnd()) {
+    QString name, description, keys;
+    arg.beginStructure();
+    arg >> name >> description >> keys;
+    arg.endStructure();
+    out << name;
+  }
+  arg.endArray();
+  return out;
+}
+
+QString nameOf(const QDBusConnection& bus, const Node& node) {
+  return replyText(call(bus, node.first, node.second, "org.freedesktop.DBus.Properties", "Get",
+                        {accessible, QStringLiteral("Name")}));
+}
+
+// The names of the elements in a labelled-by relation to the node.
+QStringList labelledBy(const QDBusConnection& bus, const Node& node) {
+  constexpr uint labelledByRelation = 2;
+  const QDBusMessage reply = call(bus, node.first, node.second, accessible, "GetRelationSet");
+  QStringList out;
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return out;
+  const auto arg = reply.arguments().first().value<QDBusArgument>();
+  std::vector<Node> labels;
+  arg.beginArray();
+  while (!arg.atEnd()) {
+    uint type = 0;
+    arg.beginStructure();
+    arg >> type;
+    arg.beginArray();
+    while (!arg.atEnd()) {
+      QString service;
+      QDBusObjectPath path;
+      arg.beginStructure();
+      arg >> service >> path;
+      arg.endStructure();
+      if (type == labelledByRelation) labels.emplace_back(service, path.path());
+    }
+    arg.endArray();
+    arg.endStructure();
+  }
+  arg.endArray();
+  for (const Node& label : labels) out << nameOf(bus, label);
+  return out;
+}
+
+AccessibleElement read(const QDBusConnection& bus, const Node& node, int parent) {
+  AccessibleElement e;
+  e.connection = node.first;
+  e.path = node.second;
+  e.role = replyText(call(bus, node.first, node.second, accessible, "GetRoleName"));
+  e.name = nameOf(bus, node);
+  e.description = replyText(call(bus, node.first, node.second, "org.freedesktop.DBus.Properties",
+                                 "Get", {accessible, QStringLiteral("Description")}));
+  e.states = states(bus, node);
+  e.actions = actionNames(bus, node);
+  e.labelledBy = labelledBy(bus, node);
+  e.childCount = replyText(call(bus, node.first, node.second, "org.freedesktop.DBus.Properties",
+                                "Get", {accessible, QStringLiteral("ChildCount")}))
+                     .toInt();
+  if (e.states.contains(QStringLiteral("showing"))) e.place = extents(bus, node);
+  e.parent = parent;
+  return e;
+}
+
+// The program's own connections, which hold its tree: Qt's, and GTK's
+// where Qt's GTK theme brought GTK in, which registers an application of
+// its own (empty) from the same process.
+QSet<QString> connectionsOf(const QDBusConnection& bus, qint64 pid) {
+  QSet<QString> program;
+  for (const QString& name : bus.interface()->registeredServiceNames().value())
+    if (name.startsWith(':') && bus.interface()->servicePid(name).value() == pid)
+      program.insert(name);
+  return program;
+}
+
 }  // namespace
+
+std::vector<AccessibleElement> descendants(const std::vector<AccessibleElement>& tree, int index) {
+  std::vector<AccessibleElement> out;
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    for (int up = tree[i].parent; up >= 0; up = tree[std::size_t(up)].parent) {
+      if (up == index) {
+        out.push_back(tree[i]);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<AccessibleElement> AccessibilityBus::tree(qint64 pid,
+                                                      std::chrono::milliseconds timeout) const {
+  std::vector<AccessibleElement> out;
+  if (missing_ || connectionName_.isEmpty()) return out;
+  const QDBusConnection bus(connectionName_);
+  QSet<QString> program;
+  if (!waitUntil([&] { return !(program = connectionsOf(bus, pid)).isEmpty(); }, timeout))
+    return out;
+  std::deque<std::pair<Node, int>> open;
+  for (const QString& connection : program)
+    open.emplace_back(Node(connection, QStringLiteral("/org/a11y/atspi/accessible/root")), -1);
+  QSet<Node> walked;
+  while (!open.empty() && walked.size() < 5000) {
+    const auto [node, parent] = open.front();
+    open.pop_front();
+    if (walked.contains(node)) continue;
+    walked.insert(node);
+    out.push_back(read(bus, node, parent));
+    const int here = int(out.size()) - 1;
+    for (Node& child : children(bus, node)) open.emplace_back(std::move(child), here);
+  }
+  return out;
+}
+
+std::optional<AccessibleElement> AccessibilityBus::element(
+    qint64 pid, const QString& role, const QString& name, std::chrono::milliseconds timeout) const {
+  std::optional<AccessibleElement> found;
+  waitUntil(
+      [&] {
+        for (const AccessibleElement& e : tree(pid, timeout)) {
+          if (e.role == role && e.name == name) {
+            found = e;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeout);
+  return found;
+}
+
+bool AccessibilityBus::act(const AccessibleElement& element, const QString& action) const {
+  if (connectionName_.isEmpty()) return false;
+  const QDBusConnection bus(connectionName_);
+  const Node node(element.connection, element.path);
+  const int index = int(actionNames(bus, node).indexOf(action));
+  if (index < 0) return false;
+  const QDBusMessage reply = call(bus, node.first, node.second, "org.a11y.atspi.Action", "DoAction",
+                                  {QVariant::fromValue(index)});
+  return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+         reply.arguments().first().toBool();
+}
+
+std::optional<QString> AccessibilityBus::text(const AccessibleElement& element) const {
+  if (connectionName_.isEmpty()) return std::nullopt;
+  // From the first character to the last (-1).
+  const QDBusMessage reply =
+      call(QDBusConnection(connectionName_), element.connection, element.path,
+           "org.a11y.atspi.Text", "GetText", {QVariant::fromValue(0), QVariant::fromValue(-1)});
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    return std::nullopt;
+  return reply.arguments().first().toString();
+}
 
 AccessibilityBus::AccessibilityBus() {
   if (auto why = missingProgram(launcherPath)) {
@@ -129,13 +335,7 @@ std::optional<AccessibilityBus::Element> AccessibilityBus::find(
   std::optional<Element> found;
   waitUntil(
       [&] {
-        // The program's own connections hold its tree: Qt's, and GTK's
-        // where Qt's GTK theme brought GTK in, which registers an
-        // application of its own (empty) from the same process.
-        QSet<QString> program;
-        for (const QString& name : bus.interface()->registeredServiceNames().value())
-          if (name.startsWith(':') && bus.interface()->servicePid(name).value() == pid)
-            program.insert(name);
+        const QSet<QString> program = connectionsOf(bus, pid);
         if (program.isEmpty()) return false;
         std::deque<Node> open;
         for (const QString& connection : program)
@@ -150,10 +350,7 @@ std::optional<AccessibilityBus::Element> AccessibilityBus::find(
           open.pop_front();
           if (walked.contains(node)) continue;
           walked.insert(node);
-          const QString nodeName =
-              replyText(call(bus, node.first, node.second, "org.freedesktop.DBus.Properties", "Get",
-                             {accessible, QStringLiteral("Name")}));
-          if (nodeName == name &&
+          if (nameOf(bus, node) == name &&
               replyText(call(bus, node.first, node.second, accessible, "GetRoleName")) == role) {
             if (const QRect rect = extents(bus, node); !rect.isEmpty()) {
               found = Element{node.first, node.second, rect};
@@ -176,15 +373,12 @@ std::optional<QRect> AccessibilityBus::place(qint64 pid, const QString& role, co
 
 std::optional<QString> AccessibilityBus::text(qint64 pid, const QString& role, const QString& name,
                                               std::chrono::milliseconds timeout) const {
-  const auto element = find(pid, role, name, timeout);
-  if (!element) return std::nullopt;
-  // From the first character to the last (-1).
-  const QDBusMessage reply =
-      call(QDBusConnection(connectionName_), element->connection, element->path,
-           "org.a11y.atspi.Text", "GetText", {QVariant::fromValue(0), QVariant::fromValue(-1)});
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-    return std::nullopt;
-  return reply.arguments().first().toString();
+  const auto found = find(pid, role, name, timeout);
+  if (!found) return std::nullopt;
+  AccessibleElement e;
+  e.connection = found->connection;
+  e.path = found->path;
+  return text(e);
 }
 
 bool AccessibilityBus::press(qint64 pid, const QString& role, const QString& name) const {

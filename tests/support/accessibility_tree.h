@@ -21,6 +21,23 @@
 
 namespace pimble::testing {
 
+// One element of a program's accessibility tree as a screen reader reads
+// it.
+struct AccessibleElement {
+  QString connection;  // the program's, on the accessibility bus
+  QString path;
+  QString role;  // as AT-SPI names it: "push button", "page tab", "image" ...
+  QString name;
+  QString description;
+  QStringList states;      // "showing", "focused", "selected", "checked" ...
+  QStringList actions;     // what doAction can do, by name: "Press", "Toggle" ...
+  QStringList labelledBy;  // the names of the elements that label it
+  int childCount = 0;      // as the element counts its children itself
+  QRect place;             // on the screen; empty where it does not show
+  int parent = -1;         // its parent's index in the tree it was read in
+  bool has(const QString& state) const { return states.contains(state); }
+};
+
 // The elements the bus announced as shown: a popup menu is no child of
 // its program's tree, and found only from here.
 class ShownElements : public QObject {
@@ -55,6 +72,19 @@ class AccessibilityBus {
                              std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
   // A click on the middle of that element; false when none shows.
   bool press(qint64 pid, const QString& role, const QString& name) const;
+  // Every element of the program's tree, parents before their children;
+  // empty when the program has none on the bus within the time.
+  std::vector<AccessibleElement> tree(
+      qint64 pid, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+  // The first element of that role and name, shown or not, once there is one.
+  std::optional<AccessibleElement> element(
+      qint64 pid, const QString& role, const QString& name,
+      std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+  // Has the element do its action of that name, as a screen reader's user
+  // does (doAction); false when it lists no such action or refuses it.
+  bool act(const AccessibleElement& element, const QString& action) const;
+  // The text the element shows (its Text interface), or nothing.
+  std::optional<QString> text(const AccessibleElement& element) const;
   // The text that element shows now (a field's, also typed and not yet
   // entered); nothing when none shows within the time.
   std::optional<QString> text(qint64 pid, const QString& role, const QString& name,
@@ -74,6 +104,9 @@ class AccessibilityBus {
   qint64 registryPid_ = 0;
   std::unique_ptr<ShownElements> shown_ = std::make_unique<ShownElements>();
 };
+
+// The elements under tree[index], at any depth, in the tree's order.
+std::vector<AccessibleElement> descendants(const std::vector<AccessibleElement>& tree, int index);
 
 // A click of the first button at a point of the screen.
 bool clickAt(QPoint at);
