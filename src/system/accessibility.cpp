@@ -87,6 +87,12 @@ void installFactory() {
 void setRole(QWidget* widget, QAccessible::Role role) {
   installFactory();
   widget->setProperty(roleProperty, int(role));
+  // Qt makes a widget's answer as soon as the widget tells of a change
+  // (a button of its text, in its constructor) and keeps it: one made
+  // before the role was given is dropped, and made again on demand.
+  QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
+  if (made != nullptr && dynamic_cast<RoleAccessible*>(made) == nullptr)
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void setSingleElement(QWidget* widget, QAccessible::Role role) {

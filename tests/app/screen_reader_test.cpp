@@ -1,43 +1,10 @@
-// The real program as a blind user meets it: Debian's screen reader, Orca,
-// listening on the test desktop's accessibility bus, and what it says as
-// the program's windows, bubbles and greetings come; the accessibility tree
-// it reads, and its actions done as Orca's user does them.
+// The character and its greeting as a screen reader's user meets them.
 #include <QElapsedTimer>
 
-#include "app/pimble_process.h"
-#include "models/reminders_file.h"
-#include "models/schedule_snapshot.h"
-#include "support/accessibility_tree.h"
-#include "support/screen_reader.h"
+#include "app/screen_reader_fixture.h"
 
 namespace pimble::testing {
 namespace {
-
-class ScreenReaderTest : public ProcessTest {
- protected:
-  void SetUp() override {
-    ProcessTest::SetUp();
-    if (IsSkipped()) return;
-    bus_ = std::make_unique<AccessibilityBus>();
-    if (bus_->missing()) GTEST_SKIP() << *bus_->missing();
-  }
-
-  // Orca, listening before the program comes.
-  void listen() {
-    reader_ = std::make_unique<ScreenReader>(*bus_);
-    if (reader_->missing()) GTEST_SKIP() << *reader_->missing();
-  }
-
-  // The program, started at noon of a zone of the test's own, as a screen
-  // reader's user has it: its widgets on the accessibility bus.
-  std::unique_ptr<Pimble> start() {
-    return std::make_unique<Pimble>(
-        data_, QStringList{}, QStringList{AccessibilityBus::programEnvironment(), noonZone()});
-  }
-
-  std::unique_ptr<AccessibilityBus> bus_;
-  std::unique_ptr<ScreenReader> reader_;
-};
 
 // The greeting is announced as it shows, and the character's accessible
 // press is its click: the greeting it says goes at once.

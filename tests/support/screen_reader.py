@@ -1,35 +1,47 @@
-#!/ usr / bin / python3
-#Runs Debian's screen reader, Orca, for one test: its speech and braille
-#off, every utterance it builds written as a line "SPEECH OUTPUT: '...'"
-#to SPEECH_LOG as it is spoken, and what it does to DEBUG_LOG.
+#!/usr/bin/python3
+# Runs Debian's screen reader, Orca, for one test: its speech and braille
+# off, every utterance it builds written as a line "SPEECH OUTPUT: '...'"
+# to SPEECH_LOG as it is spoken, and what it does to DEBUG_LOG.
 #
-#screen_reader.py SPEECH_LOG DEBUG_LOG PREFERENCES_FOLDER
+#   screen_reader.py SPEECH_LOG DEBUG_LOG PREFERENCES_FOLDER
 #
-#Started this way rather than as / usr / bin / orca, which refuses to start
-#while another Orca of the same user runs anywhere on the machine, and
-#whose-- replace ends every other one : this process keeps its name
-#(python3), so it neither sees nor disturbs another test's Orca. Once it
-#listens, it writes "READY" to the speech log.
+# Started this way rather than as /usr/bin/orca, which refuses to start
+# while another Orca of the same user runs anywhere on the machine, and
+# whose --replace ends every other one: this process keeps its name
+# (python3), so it neither sees nor disturbs another test's Orca. Once it
+# listens, it writes "READY" to the speech log.
 
-import logging import sys
+import logging
+import sys
 
-    speech_log, debug_log, preferences = sys.argv[1 : 4]
+speech_log, debug_log, preferences = sys.argv[1:4]
 
-                                                  from gi.repository import GLib #noqa:E402 from orca import debug #noqa:E402
+from gi.repository import GLib  # noqa: E402
+from orca import debug  # noqa: E402
 
-#Line by line, so that a test reads what was said the moment it was.
-                                                  debug.debugLevel = debug.LEVEL_INFO debug.eventDebugLevel = debug.LEVEL_OFF debug.debugFile = open(debug_log, "w", buffering = 1)
+# Line by line, so that a test reads what was said the moment it was.
+debug.debugLevel = debug.LEVEL_INFO
+debug.eventDebugLevel = debug.LEVEL_OFF
+debug.debugFile = open(debug_log, "w", buffering=1)
 
-                                                                                                                                                                         spoken = logging.FileHandler(speech_log) spoken.setFormatter(logging.Formatter("%(message)s")) logging.getLogger("speech").addHandler(spoken)
+spoken = logging.FileHandler(speech_log)
+spoken.setFormatter(logging.Formatter("%(message)s"))
+logging.getLogger("speech").addHandler(spoken)
 
-                                                                                                                                                                                                                                                                                                                   from orca import orca #noqa:E402
+from orca import orca  # noqa: E402
 
-                                                                                                                                                                                                                                                                                                               manager = orca.getSettingsManager()
-#As `orca - d speech - d braille` sets them : Orca still builds and logs each
-#utterance, without a speech server(which hangs without a sound server).
-                                                                                                                                                                                                                                                                                                                                                     manager.activate(preferences, {"enableSpeech" :False, "enableBraille" :False }) sys.path.insert(0, manager.getPrefsDir())
+manager = orca.getSettingsManager()
+# As `orca -d speech -d braille` sets them: Orca still builds and logs each
+# utterance, without a speech server (which hangs without a sound server).
+manager.activate(preferences, {"enableSpeech": False, "enableBraille": False})
+sys.path.insert(0, manager.getPrefsDir())
 
-                                                                                                                                                                                                                                                                                                                                                                                                                                                            def ready() :logging.getLogger("speech").info("READY") return False
 
-#Once its listeners are registered and its loop runs.
-                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                          GLib.idle_add(ready) sys.exit(orca.main())
+def ready():
+    logging.getLogger("speech").info("READY")
+    return False
+
+
+# Once its listeners are registered and its loop runs.
+GLib.idle_add(ready)
+sys.exit(orca.main())

@@ -1,0 +1,106 @@
+// What assistive technologies are told of widgets whose class says
+// otherwise, and pictures they do not meet.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include "system/accessibility.h"
+#include "system/hidden_picture.h"
+
+namespace pimble {
+namespace {
+
+QPixmap dot(QSize size) {
+  QPixmap p(size);
+  p.fill(Qt::transparent);
+  QPainter painter(&p);
+  painter.setBrush(QColor(230, 120, 20));
+  painter.setPen(Qt::NoPen);
+  painter.drawEllipse(QRect(QPoint(), size).adjusted(1, 1, -1, -1));
+  return p;
+}
+
+// The same row twice: a picture in a label, and the same picture hidden.
+QImage row(bool hidden, QWidget** host, Qt::Alignment alignment = {}) {
+  auto* w = new QWidget;
+  w->setAttribute(Qt::WA_DontShowOnScreen);
+  auto* layout = new QHBoxLayout(w);
+  layout->setContentsMargins(3, 5, 3, 5);
+  if (hidden) {
+    auto* picture = new HiddenPicture(w, QSize(14, 14));
+    picture->setPixmap(dot(QSize(14, 14)));
+    layout->addItem(picture->place(alignment));
+  } else {
+    auto* label = new QLabel(w);
+    label->setPixmap(dot(QSize(14, 14)));
+    label->setFixedSize(14, 14);
+    layout->addWidget(label, 0, alignment);
+  }
+  auto* text = new QLabel(QStringLiteral("Stretch it out, up high"), w);
+  text->setMinimumHeight(30);
+  layout->addWidget(text, 1);
+  w->resize(220, 44);
+  w->show();
+  *host = w;
+  return w->grab().toImage();
+}
+
+TEST(HiddenPicture, IsDrawnWhereALabelWouldShowItYetIsNoElement) {
+  for (Qt::Alignment a : {Qt::Alignment(), Qt::Alignment(Qt::AlignTop)}) {
+    QWidget* shown = nullptr;
+    QWidget* hidden = nullptr;
+    const QImage withLabel = row(false, &shown, a);
+    const QImage withPicture = row(true, &hidden, a);
+    EXPECT_EQ(withLabel, withPicture) << "alignment " << int(a);
+    // The label's picture is an image element; the hidden one is none.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(shown)->childCount(), 2);
+    QAccessibleInterface* host = QAccessible::queryAccessibleInterface(hidden);
+    ASSERT_EQ(host->childCount(), 1);
+    EXPECT_EQ(host->child(0)->role(), QAccessible::StaticText);
+    delete shown;
+    delete hidden;
+  }
+}
+
+TEST(Accessibility, ARoleGivenToAButtonKeepsItsNameStateAndAClickForItsPress) {
+  QPushButton tab(QStringLiteral("&Progress"));
+  tab.setCheckable(true);
+  accessibility::setRole(&tab, QAccessible::PageTab);
+  int clicks = 0;
+  QObject::connect(&tab, &QPushButton::clicked, [&] { ++clicks; });
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&tab);
+  EXPECT_EQ(a->role(), QAccessible::PageTab);
+  EXPECT_EQ(a->text(QAccessible::Name), "Progress");
+  EXPECT_FALSE(a->state().selected);
+  // What a screen reader's user can do is listed, and is a click.
+  ASSERT_TRUE(
+      a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(a->state().selected);
+  tab.setEnabled(false);
+  EXPECT_FALSE(
+      a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+}
+
+TEST(Accessibility, OneElementHidesWhatItIsMadeOf) {
+  QWidget tile;
+  auto* layout = new QHBoxLayout(&tile);
+  layout->addWidget(new QLabel(QStringLiteral("3"), &tile));
+  layout->addWidget(new QLabel(QStringLiteral("Water"), &tile));
+  tile.setAccessibleName(QStringLiteral("Water: 3 today"));
+  accessibility::setSingleElement(&tile, QAccessible::StaticText);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&tile);
+  EXPECT_EQ(a->role(), QAccessible::StaticText);
+  EXPECT_EQ(a->text(QAccessible::Name), "Water: 3 today");
+  EXPECT_EQ(a->childCount(), 0);
+}
+
+}  // namespace
+}  // namespace pimble
