@@ -147,6 +147,9 @@ TEST(GlimmetHostView, AnAccessibilityPressIsAClick) {
   EXPECT_EQ(a->text(QAccessible::Description),
             "Click to say hi. Double-click for quick actions. Drag to move.");
   ASSERT_NE(a->actionInterface(), nullptr);
+  // Screen readers offer only the actions listed, whatever the element does.
+  EXPECT_TRUE(
+      a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
   a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(r.clicks, 1);
 }
