@@ -194,10 +194,19 @@ TEST(GreetingPlacement, WorkedExampleAboveAndBelow) {
   EXPECT_EQ(GreetingBubbleController::place(c, QRectF(0, 0, 100, 875), measure).frame.x(), -50);
 }
 
-std::vector<QAccessible::Event> announced;
-void recordAnnouncement(QAccessibleEvent* e) {
-  announced.push_back(e->type());
-}
+// How often a widget comes on screen: where accessibility is on, Qt tells
+// assistive technologies each time.
+class ShowCount : public QObject {
+ public:
+  explicit ShowCount(QWidget* w) { w->installEventFilter(this); }
+  int shows = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Show) ++shows;
+    return false;
+  }
+};
 
 struct Greeting {
   std::shared_ptr<FakeAnchor> anchor = std::make_shared<FakeAnchor>();
@@ -209,19 +218,21 @@ struct Greeting {
 
 TEST(GreetingBubble, RisesInIsAnnouncedAndHidesItself) {
   Greeting g;
-  announced.clear();
-  QAccessible::installUpdateHandler(recordAnnouncement);
-  QAccessible::setActive(true);
+  QWidget* line = &g.controller.view();
+  ShowCount comings(line);
   g.controller.show(QStringLiteral("Hello & welcome back!"), BubbleStyle::soft, 3.2);
-  QAccessible::installUpdateHandler(nullptr);
   EXPECT_TRUE(g.controller.isShown());
   EXPECT_TRUE(g.controller.panel().testAttribute(Qt::WA_TransparentForMouseEvents));
   EXPECT_TRUE(g.controller.panel().windowFlags().testFlag(Qt::WindowTransparentForInput));
-  // Assistive technologies hear it when any listens (never offscreen).
-  if (QAccessible::isActive()) {
-    EXPECT_NE(std::find(announced.begin(), announced.end(), QAccessible::Alert), announced.end());
-  }
-  EXPECT_EQ(g.controller.view().accessibleName(), "Hello & welcome back!");
+  // A screen reader speaks a notification as it comes on screen: each line
+  // comes so, also one that follows while the bubble still shows.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(line)->role(), QAccessible::Notification);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name),
+            "Hello & welcome back!");
+  EXPECT_EQ(comings.shows, 1);
+  g.controller.show(QStringLiteral("Good morning"), BubbleStyle::soft, 3.2);
+  EXPECT_EQ(comings.shows, 2);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name), "Good morning");
   // It starts 6 points low and transparent, and rises into place.
   EXPECT_NEAR(g.upFrame().y(), g.controller.targetFrame().y() - 6, 1.0);
   EXPECT_LT(g.controller.panel().windowOpacity(), 0.5);
