@@ -6,11 +6,24 @@
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_text.h"
 #include "bubbles/symbol_image.h"
+#include "system/accessibility.h"
+#include "system/hidden_picture.h"
 
 namespace pimble {
 
 BubbleContentWidget::BubbleContentWidget(BubbleModel& model, QWidget* parent)
-    : QWidget(parent), model_(model) {}
+    : QWidget(parent), model_(model) {
+  // As the keyboard comes into the bubble, a screen reader presents what it
+  // enters: an alert with all of its texts (a dialog only with those of
+  // three words or more, and "Stretch" is a whole title), a plain widget
+  // not at all. The content is the alert, not the window: a window that a
+  // click made active before the reader got to the click, the reader takes
+  // in silence, and then reads only what the keyboard enters inside it; and
+  // new content is new to it, also where the keyboard was in the old. A
+  // bubble that comes by itself is not read: the keyboard stays where the
+  // user is.
+  accessibility::setRole(this, QAccessible::AlertMessage);
+}
 
 QVBoxLayout* BubbleContentWidget::column(int spacing) {
   auto* stack = new QVBoxLayout(this);
@@ -22,7 +35,8 @@ QVBoxLayout* BubbleContentWidget::column(int spacing) {
 QHBoxLayout* BubbleContentWidget::header(std::string_view symbolName, BubbleText* title) {
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
-  row->addWidget(BubbleLook::symbol(symbolName, 16, BubbleLook::accent()), 0, Qt::AlignVCenter);
+  row->addItem(BubbleLook::hiddenSymbol(this, symbolName, 16, BubbleLook::accent())
+                   ->place(Qt::AlignVCenter));
   row->addWidget(title, 1, Qt::AlignVCenter);
   return row;
 }

@@ -32,7 +32,8 @@ class BubbleContentWidget : public QWidget {
   // The content's own vertical stack, flush with the bubble's padding.
   QVBoxLayout* column(int spacing);
   // A header row: the symbol in orange, then the text in the headline style.
-  static QHBoxLayout* header(std::string_view symbol, BubbleText* title);
+  // The symbol is no element for a screen reader: the title says it all.
+  QHBoxLayout* header(std::string_view symbol, BubbleText* title);
   // A plain close button announced as "Close".
   QPushButton* closeButton();
 

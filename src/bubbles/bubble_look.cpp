@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QItemSelectionModel>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPalette>
@@ -21,6 +22,7 @@
 
 #include "bubbles/symbol_image.h"
 #include "companion/layers/soft_shadow.h"
+#include "system/hidden_picture.h"
 
 namespace pimble::BubbleLook {
 namespace {
@@ -325,6 +327,19 @@ NamePicker::NamePicker(QWidget* parent) : QComboBox(parent) {
   // list filled anew.
   connect(this, &QComboBox::currentTextChanged, this,
           [this](const QString& name) { setToolTip(plainToolTip(name)); });
+  // A screen reader chooses from the list without opening it: it selects
+  // the name's row there. That is the user's choice, as a click on the row
+  // of the open list is. (While the list shows, its selection follows the
+  // pointer and the arrow keys, and chooses nothing.)
+  connect(view()->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (view()->isVisible()) return;
+    const QModelIndexList chosen = view()->selectionModel()->selectedIndexes();
+    if (chosen.size() != 1 || chosen.front().row() == currentIndex()) return;
+    const int row = chosen.front().row();
+    setCurrentIndex(row);
+    emit activated(row);
+    emit textActivated(itemText(row));
+  });
 }
 
 QString NamePicker::shownText() const {
@@ -405,6 +420,16 @@ QLabel* symbol(std::string_view name, int points, const QColor& color, QWidget* 
   l->setAttribute(Qt::WA_TransparentForMouseEvents);
   l->setFocusPolicy(Qt::NoFocus);
   return l;
+}
+
+HiddenPicture* hiddenSymbol(QWidget* host, std::string_view name, int points, const QColor& color) {
+  auto* picture = new HiddenPicture(host, QSize(points, points));
+  const QScreen* screen = QApplication::primaryScreen();
+  const qreal dpr = screen != nullptr ? std::max<qreal>(1, screen->devicePixelRatio()) : 1;
+  picture->setPixmap(SymbolImage::pixmap(name, points, color, dpr));
+  picture->setObjectName(QStringLiteral("symbol"));
+  picture->setProperty("symbol", QString::fromUtf8(name.data(), qsizetype(name.size())));
+  return picture;
 }
 
 QString styleSheet(BubbleStyle style) {

@@ -16,6 +16,8 @@ class QWidget;
 
 namespace pimble {
 
+class HiddenPicture;
+
 // The bubbles' shared typography, colours, background painting and widget
 // helpers.
 namespace BubbleLook {
@@ -96,6 +98,11 @@ class NamePicker : public QComboBox {
 
 // A symbol image in a label, hidden from assistive technologies.
 QLabel* symbol(std::string_view name, int points, const QColor& color, QWidget* parent = nullptr);
+// A symbol image that is no element for assistive technologies at all:
+// drawn by `host`, in the place `picture->place(alignment)` keeps for it in
+// a layout of the host. Named "symbol", its property "symbol" the symbol's
+// name.
+HiddenPicture* hiddenSymbol(QWidget* host, std::string_view name, int points, const QColor& color);
 
 // The widget style sheet of a bubble's controls in a style.
 QString styleSheet(BubbleStyle style);

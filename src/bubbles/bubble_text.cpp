@@ -1,5 +1,6 @@
 #include "bubbles/bubble_text.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -47,10 +48,46 @@ QStringList wrap(const QString& text, const QFont& font, double width, int maxLi
   return lines;
 }
 
+// Text, as a label is: a screen reader reads the texts that title no
+// control with the window they are in, as it comes, and a title with its
+// control.
+class TextAccessible : public QAccessibleWidget {
+ public:
+  explicit TextAccessible(BubbleText* text) : QAccessibleWidget(text, QAccessible::StaticText) {}
+
+  QString text(QAccessible::Text t) const override {
+    QString s = QAccessibleWidget::text(t);
+    if (t == QAccessible::Name && s.isEmpty()) s = bubbleText()->text();
+    return s;
+  }
+
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+      QAccessible::Relation match) const override {
+    auto related = QAccessibleWidget::relations(match);
+    QWidget* control = bubbleText()->labelFor();
+    if ((match & QAccessible::Labelled) && control != nullptr)
+      related.append({QAccessible::queryAccessibleInterface(control), QAccessible::Labelled});
+    return related;
+  }
+
+ private:
+  BubbleText* bubbleText() const { return static_cast<BubbleText*>(widget()); }
+};
+
+QAccessibleInterface* accessibleText(const QString& className, QObject* object) {
+  if (className != QLatin1String(BubbleText::staticMetaObject.className())) return nullptr;
+  return new TextAccessible(static_cast<BubbleText*>(object));
+}
+
 }  // namespace
 
 BubbleText::BubbleText(const QString& text, BubbleLook::TextStyle style, QWidget* parent)
     : QWidget(parent), text_(text), font_(BubbleLook::font(style)) {
+  static const bool installed = [] {
+    QAccessible::installFactory(accessibleText);
+    return true;
+  }();
+  (void)installed;
   setAccessibleName(text);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   QSizePolicy policy = sizePolicy();
@@ -98,6 +135,10 @@ BubbleText::Layout BubbleText::layoutFor(int width) const {
   const QFontMetricsF fm(out.font);
   out.height = int(std::ceil(fm.lineSpacing() * out.lines.size()));
   return out;
+}
+
+void BubbleText::setLabelFor(QWidget* control) {
+  labelFor_ = control;
 }
 
 bool BubbleText::isTruncated() const {

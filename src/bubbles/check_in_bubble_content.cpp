@@ -7,6 +7,7 @@
 
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_text.h"
+#include "bubbles/menu_button.h"
 #include "bubbles/symbol_image.h"
 
 namespace pimble {
@@ -50,7 +51,7 @@ CheckInBubbleContent::CheckInBubbleContent(const CheckIn& checkIn, BubbleModel& 
     cancelButton_ = secondary;
   }
   if (!checkIn.laterMinutes.empty()) {
-    auto* later = new QToolButton(this);
+    auto* later = new MenuButton(this);
     later->setObjectName(QStringLiteral("later"));
     later->setProperty("look", QStringLiteral("menu"));
     later->setText(checkIn.moreTime ? tr("More time") : tr("Later"));
@@ -71,7 +72,7 @@ CheckInBubbleContent::CheckInBubbleContent(const CheckIn& checkIn, BubbleModel& 
     row->addWidget(later, 0);
   }
   if (!checkIn.overflow.empty()) {
-    auto* more = new QToolButton(this);
+    auto* more = new MenuButton(this);
     more->setObjectName(QStringLiteral("overflow"));
     more->setProperty("look", QStringLiteral("borderless"));
     QColor tint = palette().color(QPalette::WindowText);

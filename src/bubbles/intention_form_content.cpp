@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTextBoundaryFinder>
@@ -14,6 +15,7 @@
 #include "bubbles/bubble_text.h"
 #include "bubbles/choice_row.h"
 #include "models/session_preset.h"
+#include "system/accessibility.h"
 
 namespace pimble {
 namespace {
@@ -27,7 +29,9 @@ QString qt(const std::string& s) {
 QHBoxLayout* row(const QString& title, QWidget* picker, QWidget* parent) {
   auto* r = new QHBoxLayout;
   auto* t = new BubbleText(title, BubbleLook::TextStyle::callout, parent);
+  t->setObjectName(picker->objectName() + QStringLiteral("Row"));
   t->setTone(BubbleText::Tone::secondary);
+  t->setLabelFor(picker);
   t->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   r->addWidget(t, 0, Qt::AlignVCenter);
   r->addSpacing(8);
@@ -36,10 +40,17 @@ QHBoxLayout* row(const QString& title, QWidget* picker, QWidget* parent) {
   return r;
 }
 
-QComboBox* picker(const QString& name, const QString& accessible, QWidget* parent) {
+// A picker titled `title`: the row shows a title of its own, and the
+// picker's is for a screen reader, which reads a box by its label and its
+// choice (the box's own name is its choice).
+QComboBox* picker(const QString& name, const QString& title, QWidget* parent) {
   auto* c = new BubbleLook::NamePicker(parent);
   c->setObjectName(name);
-  c->setAccessibleName(accessible);
+  c->setAccessibleName(title);
+  auto* label = new QLabel(title, parent);
+  label->setObjectName(name + QStringLiteral("Title"));
+  label->setBuddy(c);
+  label->hide();
   c->setFont(BubbleLook::font(BubbleLook::TextStyle::body));
   c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   c->setMaximumWidth(170);
@@ -107,6 +118,8 @@ IntentionFormContent::IntentionFormContent(const IntentionForm& form, BubbleMode
     auto* divider = new QFrame(this);
     divider->setProperty("role", QStringLiteral("divider"));
     divider->setFixedHeight(1);
+    // A frame reads to a screen reader as a window of its own.
+    accessibility::setRole(divider, QAccessible::Separator);
     stack->addWidget(divider);
   }
 
@@ -127,6 +140,8 @@ IntentionFormContent::IntentionFormContent(const IntentionForm& form, BubbleMode
   for (int m : minuteChoices) {
     QPushButton* b = BubbleLook::button(tr("%1").arg(m), "segment", this);
     b->setObjectName(QStringLiteral("minutes-%1").arg(m));
+    // Read with its unit: the number alone says nothing to a listener.
+    b->setAccessibleName(tr("%1 minutes").arg(m));
     b->setCheckable(true);
     b->setChecked(m == minutes_);
     b->setFont(BubbleLook::font(TextStyle::callout));
@@ -136,7 +151,11 @@ IntentionFormContent::IntentionFormContent(const IntentionForm& form, BubbleMode
   }
   // Tab comes into the minutes on the chosen one, as into any row of choices.
   singleTabStop(segments_);
-  connect(segments_, &QButtonGroup::idClicked, this, [this](int m) { minutes_ = m; });
+  // The choice as it turns on, however it does: a click, an arrow key, or
+  // an assistive technology's toggle, which clicks nothing.
+  connect(segments_, &QButtonGroup::idToggled, this, [this](int m, bool on) {
+    if (on) minutes_ = m;
+  });
   minutesBox->addLayout(segmentRow);
   auto* unit = new BubbleText(tr("minutes of active use"), TextStyle::caption, this);
   unit->setTone(BubbleText::Tone::secondary);

@@ -7,6 +7,7 @@
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_text.h"
 #include "bubbles/reminder_bubble_content.h"
+#include "system/hidden_picture.h"
 
 namespace pimble {
 
@@ -71,7 +72,9 @@ ProgressBubbleContent::ProgressBubbleContent(const DaySummary& summary, BubbleMo
     auto* labelRow = new QHBoxLayout(label);
     labelRow->setContentsMargins(0, 0, 0, 0);
     labelRow->setSpacing(6);
-    labelRow->addWidget(BubbleLook::symbol(rowSymbol(kind), 13, BubbleLook::accent(), label));
+    // The title says what the symbol shows.
+    labelRow->addItem(
+        BubbleLook::hiddenSymbol(label, rowSymbol(kind), 13, BubbleLook::accent())->place());
     auto* title = new BubbleText(rowTitle(kind), TextStyle::callout, label);
     title->setObjectName(QStringLiteral("rowTitle"));
     labelRow->addWidget(title);

@@ -1,0 +1,161 @@
+// The speech bubbles as a screen reader's user meets them: read as the
+// keyboard comes into them, with their title and message, their pickers by
+// their titles, and no picture met on the way.
+#include "app/screen_reader_fixture.h"
+#include "models/file_persistence.h"
+#include "models/reminder.h"
+#include "models/reminders_file.h"
+#include "models/schedule_snapshot.h"
+
+namespace pimble::testing {
+namespace {
+
+class ScreenReaderBubblesTest : public ScreenReaderTest {
+ protected:
+  // A user who did the tour, with the stretch reminder due a few seconds
+  // after the start: its bubble comes by itself.
+  void seedStretchSoon() {
+    AppSettings settings;
+    settings.onboardingCompleted = true;
+    // Whatever the hour of the run, and however long the desktop sat idle.
+    settings.quietHours.isEnabled = false;
+    settings.idleDetectionEnabled = false;
+    FilePersistence store(data_.toStdString());
+    store.save(settings, "settings");
+    Reminder stretch;
+    for (const Reminder& r : Reminder::defaults())
+      if (r.kind == ReminderKind::stretch) stretch = r;
+    stretch.soundEnabled = false;
+    ScheduleSnapshot schedule;
+    schedule.runtime[stretch.id.string()].nextDue = systemNow() + Seconds(9);
+    store.save(RemindersFile{{stretch}}, "reminders");
+    store.save(schedule, "schedule");
+  }
+
+  // The bubble's elements, once it shows: its window, then what is in it.
+  // Empty when it does not show.
+  std::vector<AccessibleElement> bubble(qint64 pid) const {
+    const std::vector<AccessibleElement> tree = bus_->tree(pid);
+    for (int i = 0; i < int(tree.size()); ++i) {
+      if (tree[i].name != "Pimble Glimmet message" || !tree[i].has("showing")) continue;
+      std::vector<AccessibleElement> out{tree[i]};
+      for (const AccessibleElement& e : descendants(tree, i)) out.push_back(e);
+      return out;
+    }
+    return {};
+  }
+
+  static void expectNoPicture(const std::vector<AccessibleElement>& elements) {
+    for (const AccessibleElement& e : elements) {
+      // Qt's bridge names an image "graphic".
+      for (const char* picture : {"image", "graphic"})
+        EXPECT_NE(e.role.toStdString(), picture) << "named '" << e.name.toStdString() << "'";
+      EXPECT_NE(e.role.toStdString(), "frame") << "a frame, read as a window of its own";
+    }
+  }
+
+  // Whether it said, after `from`, utterances holding each of `parts`, in
+  // this order.
+  bool saidInOrder(const QStringList& parts, int from) const {
+    const QStringList lines = reader_->said().mid(from);
+    qsizetype at = 0;
+    for (const QString& part : parts) {
+      while (at < lines.size() && !lines[at].contains(part)) ++at;
+      if (at++ == lines.size()) return false;
+    }
+    return true;
+  }
+
+  int times(const QString& text, int from) const {
+    int n = 0;
+    for (const QString& line : reader_->said().mid(from)) n += line.contains(text) ? 1 : 0;
+    return n;
+  }
+};
+
+// A reminder that came by itself says nothing; a click gives it the
+// keyboard, and the screen reader reads its title and message once, then
+// the button the keyboard is on.
+TEST_F(ScreenReaderBubblesTest, AClickedReminderIsReadWithItsTitleAndMessage) {
+  seedStretchSoon();
+  listen();
+  if (IsSkipped()) return;
+  auto pimble = start();
+  ASSERT_TRUE(pimble->started());
+  const QString message = QStringLiteral("Reach up high and stretch it out.");
+  std::vector<AccessibleElement> shown;
+  ASSERT_TRUE(waitUntil([&] { return !(shown = bubble(pimble->pid())).empty(); }, 30s))
+      << "no reminder came";
+  // Its content an alert, read with all of its text as the keyboard comes in.
+  int alerts = 0;
+  QStringList texts;
+  for (const AccessibleElement& e : shown) {
+    alerts += e.role == "alert message" ? 1 : 0;
+    if (e.role == "label") texts << e.name;
+  }
+  EXPECT_EQ(alerts, 1);
+  EXPECT_EQ(texts.join(" | ").toStdString(), "Stretch | " + message.toStdString());
+  expectNoPicture(shown);
+
+  ASSERT_TRUE(reader_->settles());
+  EXPECT_EQ(times(message, 0), 0) << "read as it came:" << reader_->transcript();
+  const int from = reader_->mark();
+  ASSERT_TRUE(bus_->press(pimble->pid(), "label", "Stretch"));
+  ASSERT_TRUE(reader_->says("Done: Stretch push button", from)) << reader_->transcript(from);
+  ASSERT_TRUE(reader_->settles());
+  EXPECT_TRUE(saidInOrder({"alert", "Stretch " + message, "Done: Stretch push button"}, from))
+      << reader_->transcript(from);
+  EXPECT_EQ(times(message, from), 1) << reader_->transcript(from);
+}
+
+// Ctrl+Alt+I's form is read with its title; Tab reaches its pickers, read
+// by their titles and their choices, and the minutes with their unit.
+TEST_F(ScreenReaderBubblesTest, TheIntentionFormIsReadWithItsPickersByTheirTitles) {
+  if (auto why = missingProgram("xterm")) GTEST_SKIP() << *why;
+  seed(true);
+  listen();
+  if (IsSkipped()) return;
+  // The application the form is about.
+  ScopedProcess xterm("xterm", {"-geometry", "80x20+40+40"});
+  const QString window = runTool("xdotool", {"search", "--sync", "--onlyvisible", "--pid",
+                                             QString::number(xterm.pid())})
+                             .value_or("")
+                             .section('\n', 0, 0);
+  ASSERT_TRUE(runTool("xdotool", {"windowactivate", "--sync", window}));
+  auto pimble = start();
+  ASSERT_TRUE(pimble->showsWindow(20s));
+  ASSERT_TRUE(reader_->settles());
+
+  int from = reader_->mark();
+  ASSERT_TRUE(runTool("xdotool", {"key", "ctrl+alt+i"}));
+  ASSERT_TRUE(reader_->says("Purpose, optional", from)) << reader_->transcript(from);
+  EXPECT_TRUE(saidInOrder({"alert", "Set an intention", "Purpose, optional"}, from))
+      << reader_->transcript(from);
+  const std::vector<AccessibleElement> form = bubble(pimble->pid());
+  expectNoPicture(form);
+  int boxes = 0;
+  for (const AccessibleElement& e : form) {
+    if (e.role != "combo box") continue;
+    EXPECT_EQ(e.labelledBy.join(" | ").toStdString(), ++boxes == 1 ? "App" : "Then back to");
+  }
+  EXPECT_EQ(boxes, 2);
+  // The rows' own titles title the pickers: not read among the form's texts.
+  EXPECT_EQ(times("Going to", from), 0) << reader_->transcript(from);
+  EXPECT_EQ(times("Then back to", from), 0) << reader_->transcript(from);
+
+  auto key = [&](const char* name, const QString& heard) {
+    ASSERT_TRUE(reader_->settles());
+    from = reader_->mark();
+    ASSERT_TRUE(runTool("xdotool", {"key", name}));
+    EXPECT_TRUE(reader_->says(heard, from, 5s)) << name << ":" << reader_->transcript(from);
+  };
+  key("Tab", "Then back to combo box");
+  key("shift+Tab", "Purpose, optional");
+  key("shift+Tab", "15 minutes");
+  key("Right", "20 minutes");
+  key("shift+Tab", "App combo box");
+  EXPECT_TRUE(reader_->says("XTerm", from, 5s)) << reader_->transcript(from);
+}
+
+}  // namespace
+}  // namespace pimble::testing
