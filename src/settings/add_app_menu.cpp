@@ -20,6 +20,7 @@ AddAppMenu::AddAppMenu(AppModel& model, AppDirectory& apps, QWidget* parent)
   setIcon(SymbolImage::icon("plus", 14, palette().color(QPalette::ButtonText)));
   setAutoDefault(false);
   setMenu(menu_);
+  form::menuButton(this);
   // What runs changes all the time: the list is made as the menu opens.
   connect(menu_, &QMenu::aboutToShow, this, &AddAppMenu::fillMenu);
   fillMenu();

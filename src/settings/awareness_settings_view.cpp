@@ -23,6 +23,7 @@
 #include "settings/settings_form.h"
 #include "settings/watched_app_row.h"
 #include "state/app_model.h"
+#include "system/hidden_picture.h"
 #include "system/time_source.h"
 
 namespace pimble {
@@ -70,6 +71,17 @@ QString AwarenessSettingsView::intentionsText(std::int64_t set, std::int64_t kep
          QStringLiteral(" kept");
 }
 
+QString AwarenessSettingsView::activeTimeWords(double seconds) {
+  if (!(seconds >= 60)) return QStringLiteral("less than a minute");
+  return activeTimeText(seconds);
+}
+
+QString AwarenessSettingsView::intentionsWords(std::int64_t set, std::int64_t kept) {
+  if (set == 0) return QStringLiteral("none");
+  return QString::number(set) + QStringLiteral(" set, ") + QString::number(kept) +
+         QStringLiteral(" kept");
+}
+
 QString AwarenessSettingsView::appsFootnote(std::int64_t sessionGapMinutes) {
   return QStringLiteral(
              "Check-in times count active use: time you're actually in the app. Short trips "
@@ -110,16 +122,21 @@ AwarenessSettingsView::AwarenessSettingsView(AppModel& model, QWidget* parent)
   o->setSpacing(6);
   o->setContentsMargins(4, 4, 0, 0);
   for (const Observation& seen : observations) {
-    auto* symbol = new QLabel(observed_);
-    symbol->setPixmap(SymbolImage::pixmap(seen.symbol, kNoteSymbolPoints, secondary,
-                                          qGuiApp->devicePixelRatio()));
-    symbol->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    symbol->setFixedWidth(kNoteSymbolPoints + 4);
-    auto* line = new QHBoxLayout;
+    // Only a picture beside its sentence: screen readers read the sentence.
+    // Each line draws its own (a widget draws one such picture).
+    auto* holder = new QWidget(observed_);
+    const QSize room(kNoteSymbolPoints + 4, kNoteSymbolPoints);
+    auto* symbol = new HiddenPicture(holder, room);
+    symbol->setObjectName(QStringLiteral("observationSymbol"));
+    symbol->setPixmap(form::placedIn(
+        SymbolImage::pixmap(seen.symbol, kNoteSymbolPoints, secondary, qGuiApp->devicePixelRatio()),
+        room, Qt::AlignTop | Qt::AlignHCenter, qGuiApp->devicePixelRatio()));
+    auto* line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
-    line->addWidget(symbol, 0, Qt::AlignTop);
-    line->addWidget(form::footnote(QString::fromUtf8(seen.text), observed_), 1);
-    o->addLayout(line);
+    line->addItem(symbol->place(Qt::AlignTop));
+    line->addWidget(form::footnote(QString::fromUtf8(seen.text), holder), 1);
+    o->addWidget(holder);
   }
   observed_->setVisible(false);
   i->addWidget(observed_);
@@ -175,6 +192,10 @@ AwarenessSettingsView::AwarenessSettingsView(AppModel& model, QWidget* parent)
                          "mode only, at most every 30 minutes)."),
       intentions);
   flagNote->setTextFormat(Qt::RichText);
+  // The picture in the sentence read as the word for it.
+  flagNote->setAccessibleName(
+      QStringLiteral("Use the flag next to an app above to be asked each time you switch to it "
+                     "(Work mode only, at most every 30 minutes)."));
   auto* setIntention =
       form::button(QStringLiteral("Set an intention…"), "setIntention", intentions);
   connect(setIntention, &QPushButton::clicked, this,
@@ -292,6 +313,11 @@ void AwarenessSettingsView::showToday() {
   activeTime_->setText(activeTimeText(usage.activeSeconds));
   checkInCount_->setText(locale.toString(static_cast<qlonglong>(usage.checkIns)));
   intentions_->setText(intentionsText(usage.intentionsSet, usage.intentionsKept));
+  // The values in words, each labelled by its title: a screen reader reads
+  // a dash or a dot by its name.
+  activeTime_->setAccessibleName(activeTimeWords(usage.activeSeconds));
+  checkInCount_->setAccessibleName(checkInCount_->text());
+  intentions_->setAccessibleName(intentionsWords(usage.intentionsSet, usage.intentionsKept));
   showRows();
 }
 

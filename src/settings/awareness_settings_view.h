@@ -47,6 +47,10 @@ class AwarenessSettingsView : public QWidget {
   static QString activeTimeText(double seconds);
   // "—" when none was set, else "3 set · 2 kept".
   static QString intentionsText(std::int64_t set, std::int64_t kept);
+  // The same for a screen reader, in words: "less than a minute", "45 min";
+  // "none", "3 set, 2 kept".
+  static QString activeTimeWords(double seconds);
+  static QString intentionsWords(std::int64_t set, std::int64_t kept);
   // The note under the watched applications, with the session gap.
   static QString appsFootnote(std::int64_t sessionGapMinutes);
 

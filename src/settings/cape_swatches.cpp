@@ -6,6 +6,7 @@
 
 #include "bubbles/choice_row.h"
 #include "settings/settings_form.h"
+#include "system/accessibility.h"
 
 namespace pimble {
 
@@ -29,6 +30,9 @@ CapeSwatch::CapeSwatch(CapeColor color, QWidget* parent) : QAbstractButton(paren
   setCheckable(true);
   setCursor(Qt::PointingHandCursor);
   setFixedSize(kSide, kSide);
+  // One colour among the swatches, whose press is a click: it picks the
+  // colour, where Qt's toggle would only ring it.
+  accessibility::setRole(this, QAccessible::RadioButton);
 }
 
 QSize CapeSwatch::sizeHint() const {

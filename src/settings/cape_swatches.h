@@ -43,7 +43,8 @@ class CapeSwatches : public QWidget {
   CapeSwatch* swatch(CapeColor color) const;
 
  signals:
-  // A swatch was clicked, the one already chosen included.
+  // A swatch was clicked (or pressed by assistive technology), the one
+  // already chosen included.
   void colorPicked(pimble::CapeColor color);
 
  private:

@@ -18,6 +18,12 @@ int NumberField::shownValue() const {
   return valueFromText(text);
 }
 
+int NumberField::stepSize() const {
+  // Up's step, or Down's at the top, where Up takes none: the two are
+  // alike elsewhere.
+  return std::max(steppedBy(value(), 1) - value(), value() - steppedBy(value(), -1));
+}
+
 void NumberField::stepBy(int steps) {
   // Storing the result takes the typed number along: one report, or none
   // when the result is what was stored already.

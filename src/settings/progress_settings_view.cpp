@@ -15,6 +15,7 @@
 #include "settings/settings_form.h"
 #include "settings/week_chart.h"
 #include "state/app_model.h"
+#include "system/accessibility.h"
 
 namespace pimble {
 
@@ -39,6 +40,9 @@ ProgressSettingsView::ProgressSettingsView(AppModel& model, QWidget* parent)
     const Tile& t = tiles[i];
     auto* tile = new QWidget(today);
     tile->setObjectName(QStringLiteral("tile-") + form::text(enumName(t.kind)));
+    // Read as one text, "Water: 3 today", not as a picture, a number and a
+    // word.
+    accessibility::setSingleElement(tile, QAccessible::StaticText);
     auto* stack = new QVBoxLayout(tile);
     stack->setContentsMargins(0, 4, 0, 4);
     stack->setSpacing(4);
@@ -63,8 +67,8 @@ ProgressSettingsView::ProgressSettingsView(AppModel& model, QWidget* parent)
   personalRow_ = new QWidget(today);
   personalCount_ = new QLabel(personalRow_);
   personalCount_->setObjectName(QStringLiteral("personalCount"));
-  auto* personal = form::row(
-      {new QLabel(QStringLiteral("Personal reminders"), personalRow_), nullptr, personalCount_});
+  auto* personal =
+      form::labelled(QStringLiteral("Personal reminders"), personalCount_, personalRow_);
   personalRow_->setLayout(personal);
   personalRow_->setObjectName(QStringLiteral("personalReminders"));
   form::sectionLayout(today)->addWidget(personalRow_);

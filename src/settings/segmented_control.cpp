@@ -7,6 +7,7 @@
 
 #include "bubbles/choice_row.h"
 #include "settings/settings_form.h"
+#include "system/accessibility.h"
 
 namespace pimble {
 
@@ -32,6 +33,10 @@ SegmentedControl::SegmentedControl(const QStringList& labels, QWidget* parent)
     b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     group_->addButton(b, i);
     row->addWidget(b);
+    // One choice among the segments, whose press is a click: it chooses
+    // the segment and reports it, where Qt's toggle would only mark it,
+    // and once chosen, choose it again.
+    accessibility::setRole(b, QAccessible::RadioButton);
   }
   // The chosen segment in the accent colour, so it reads at a glance; the
   // others keep the desktop style's own look.

@@ -11,7 +11,7 @@ namespace pimble {
 
 // A row of joined segments of which one is chosen: the settings' picker over
 // a short enumeration. Showing a value reports nothing; a click reports the
-// segment's index.
+// segment's index, and so does assistive technology's press of a segment.
 class SegmentedControl : public QWidget {
   Q_OBJECT
 

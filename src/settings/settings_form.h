@@ -19,13 +19,16 @@
 #include "models/json_coding.h"
 #include "settings/segmented_control.h"
 
+class QAbstractButton;
 class QCheckBox;
 class QColor;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QMessageBox;
+class QPixmap;
 class QPushButton;
+class QSize;
 class QVBoxLayout;
 class QWidget;
 
@@ -85,8 +88,14 @@ QHBoxLayout* row(std::initializer_list<QWidget*> items);
 
 // A control with its title in front: the title at the leading edge, the
 // control at the trailing one. The title names the control for screen
-// readers too.
+// readers too; a value shown as text keeps its own text for its name, and
+// is labelled by the title.
 QHBoxLayout* labelled(const QString& title, QWidget* control, QWidget* parent);
+
+// A button that opens its menu. Assistive technology opens the menu as a
+// click does: Qt's own answer opens none where the menu comes on the press,
+// and elsewhere holds the screen reader until the menu closes.
+void menuButton(QAbstractButton* button);
 
 // A sentence beside a control: the text takes the width and wraps as it
 // needs, the control keeps its natural size at the trailing edge.
@@ -130,6 +139,11 @@ int spinValue(std::int64_t stored);
 QMessageBox* confirm(QWidget* parent, const QString& question, const QString& detail,
                      const QString& action, const char* actionName,
                      std::function<void()> confirmed);
+
+// A picture of `size` points, for a screen of that pixel ratio, that
+// shows `picture` where and as a label of that size would show it, at
+// `alignment`: for a picture drawn in a label's place.
+QPixmap placedIn(const QPixmap& picture, QSize size, Qt::Alignment alignment, qreal ratio);
 
 // An inline picture of a symbol for rich text, in the given colour.
 QString inlineSymbol(std::string_view symbol, int points, const QColor& color);

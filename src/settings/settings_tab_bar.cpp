@@ -10,6 +10,7 @@
 #include "bubbles/choice_row.h"
 #include "bubbles/symbol_image.h"
 #include "settings/settings_form.h"
+#include "system/accessibility.h"
 
 namespace pimble {
 
@@ -30,6 +31,10 @@ SettingsTabBar::SettingsTabBar(QWidget* parent)
   row_->addStretch(1);
   row_->addStretch(1);
   group_->setExclusive(true);
+  // Read as a row of page tabs, the chosen one selected; a tab's press
+  // shows its page as a click does (a check box's toggle would only mark
+  // it).
+  accessibility::setRole(this, QAccessible::PageTabList);
   connect(group_, &QButtonGroup::idClicked, this,
           [this](int id) { emit picked(static_cast<SettingsTab>(id)); });
 }
@@ -47,6 +52,8 @@ void SettingsTabBar::addTab(SettingsTab tab) {
   // At least 72 wide, and never narrower than its label.
   b->setMinimumWidth(std::max(72, b->minimumSizeHint().width()));
   group_->addButton(b, static_cast<int>(tab));
+  b->setAccessibleName(form::text(label(tab)));
+  accessibility::setRole(b, QAccessible::PageTab);
 
   const auto at = std::find_if(tabs_.begin(), tabs_.end(),
                                [tab](SettingsTab t) { return order(t) > order(tab); });

@@ -20,6 +20,7 @@
 #include "settings/settings_form.h"
 #include "settings/settings_tab_bar.h"
 #include "settings/wheel_guard.h"
+#include "system/accessibility.h"
 
 namespace pimble {
 
@@ -87,6 +88,8 @@ SettingsWindowController::SettingsWindowController(AppModel& model, QObject* par
   auto* rule = new QFrame(window_.get());
   rule->setFrameShape(QFrame::HLine);
   rule->setFrameShadow(QFrame::Sunken);
+  // A divider, not a frame, which screen readers take for a window.
+  accessibility::setRole(rule, QAccessible::Separator);
   layout->addWidget(rule);
   stack_ = new QStackedWidget(window_.get());
   stack_->setObjectName(QStringLiteral("settingsPages"));

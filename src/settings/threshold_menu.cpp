@@ -47,6 +47,7 @@ ThresholdMenu::ThresholdMenu(AwarenessMode mode, std::vector<std::int64_t> optio
     connect(item, &QAction::triggered, this, [this, option] { pick(option); });
   }
   button_->setMenu(menu_);
+  form::menuButton(button_);
   stack->addWidget(button_, 0, Qt::AlignHCenter);
 
   setToolTip(form::modeLabel(mode) + QStringLiteral(" mode: check in after this much active use"));

@@ -1,6 +1,7 @@
 #include "settings/time_of_day_edit.h"
 
 #include <QSignalBlocker>
+#include <cstdlib>
 
 #include "settings/minutes_of_day.h"
 #include "settings/settings_form.h"
@@ -36,6 +37,29 @@ void TimeOfDayEdit::stepBy(int steps) {
     QTimeEdit::stepBy(steps);
   }
   if (time() != stored) emit minutesPicked(minutes());
+}
+
+int TimeOfDayEdit::stepSize() const {
+  switch (currentSection()) {
+    case HourSection:
+      return 60;
+    case AmPmSection:
+      return 12 * 60;
+    default:
+      return 1;
+  }
+}
+
+void TimeOfDayEdit::setValue(int minutes) {
+  const int now = value();
+  if (minutes == now) return;
+  if (std::abs(minutes - now) == stepSize()) {
+    stepBy(minutes > now ? 1 : -1);
+    return;
+  }
+  if (minutes < minimum() || minutes > maximum()) return;
+  setMinutes(minutes);
+  emit minutesPicked(this->minutes());
 }
 
 QAbstractSpinBox::StepEnabled TimeOfDayEdit::stepEnabled() const {

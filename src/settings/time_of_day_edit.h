@@ -11,6 +11,14 @@ namespace pimble {
 // and stays as it is until the user changes the field.
 class TimeOfDayEdit : public QTimeEdit {
   Q_OBJECT
+  // What Qt's accessibility reads of a field and writes into it: the time
+  // as minutes, and the step of the part being edited (an hour, a minute,
+  // half a day), by which assistive technology's increase and decrease
+  // move it as Up and Down do.
+  Q_PROPERTY(int value READ value WRITE setValue)
+  Q_PROPERTY(int minimum READ minimum CONSTANT)
+  Q_PROPERTY(int maximum READ maximum CONSTANT)
+  Q_PROPERTY(int stepSize READ stepSize)
 
  public:
   explicit TimeOfDayEdit(QWidget* parent = nullptr);
@@ -22,6 +30,14 @@ class TimeOfDayEdit : public QTimeEdit {
   std::int64_t minutes() const;
 
   void stepBy(int steps) override;
+
+  int value() const { return static_cast<int>(minutes()); }
+  // One step away, as Up or Down takes it; any other time of the day is
+  // taken as picked.
+  void setValue(int minutes);
+  static constexpr int minimum() { return 0; }
+  static constexpr int maximum() { return 24 * 60 - 1; }
+  int stepSize() const;
 
  signals:
   // The user picked a time; `minutes` is hour × 60 + minute.

@@ -17,6 +17,7 @@
 #include "settings/elided_label.h"
 #include "settings/settings_form.h"
 #include "settings/threshold_menu.h"
+#include "system/hidden_picture.h"
 
 namespace pimble {
 
@@ -71,17 +72,22 @@ QString WatchedAppRow::todayText(double seconds) {
   return QStringLiteral("\u00B7 today ") + duration;
 }
 
+QString WatchedAppRow::todayWords(double seconds) {
+  const QString duration = seconds < 60 ? QStringLiteral("less than a minute")
+                                        : QString::fromStdString(DurationText::shortText(seconds));
+  return QStringLiteral("today ") + duration;
+}
+
 WatchedAppRow::WatchedAppRow(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("watchedAppRow"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 2, 0, 2);
   row->setSpacing(10);
 
-  icon_ = new QLabel(this);
-  icon_->setFixedSize(AppDirectory::iconPoints, AppDirectory::iconPoints);
-  icon_->setAccessibleName(QString());
-  icon_->setFocusPolicy(Qt::NoFocus);
-  row->addWidget(icon_, 0, Qt::AlignVCenter);
+  // The name beside it says whose icon it is: screen readers skip it.
+  icon_ = new HiddenPicture(this, QSize(AppDirectory::iconPoints, AppDirectory::iconPoints));
+  icon_->setObjectName(QStringLiteral("appIcon"));
+  row->addItem(icon_->place(Qt::AlignVCenter));
 
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
@@ -106,6 +112,7 @@ WatchedAppRow::WatchedAppRow(QWidget* parent) : QWidget(parent) {
     });
   }
   category_->setMenu(categories_);
+  form::menuButton(category_);
   details->addWidget(category_);
   today_ = new QLabel(this);
   today_->setObjectName(QStringLiteral("today"));
@@ -192,6 +199,7 @@ void WatchedAppRow::setApp(const WatchedApp& app, double todaySeconds) {
   category_->setText(BubbleLook::literal(category) + QStringLiteral(" \u25BE"));
   category_->setAccessibleName(QStringLiteral("Category: ") + category);
   today_->setText(todayText(todaySeconds));
+  today_->setAccessibleName(todayWords(todaySeconds));
   for (AwarenessMode mode : allCases<AwarenessMode>())
     limit(mode)->setMinutes(shownLimit(app, mode));
   {
@@ -220,8 +228,11 @@ void WatchedAppRow::loadIcon() {
   if (iconShown_ || bundleID_.empty() || !iconFor) return;
   iconShown_ = true;
   const QIcon icon = iconFor(bundleID_);
-  icon_->setPixmap(
-      icon.pixmap(QSize(AppDirectory::iconPoints, AppDirectory::iconPoints), devicePixelRatioF()));
+  const QSize side(AppDirectory::iconPoints, AppDirectory::iconPoints);
+  // A theme may hold the icon only smaller: at the left, centred upright,
+  // as a label shows it.
+  icon_->setPixmap(form::placedIn(icon.pixmap(side, devicePixelRatioF()), side,
+                                  Qt::AlignLeft | Qt::AlignVCenter, devicePixelRatioF()));
 }
 
 }  // namespace pimble

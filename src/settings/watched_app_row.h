@@ -20,6 +20,7 @@ class QToolButton;
 namespace pimble {
 
 class ElidedLabel;
+class HiddenPicture;
 class ThresholdMenu;
 
 // One watched application on the Awareness tab: its icon and name, its
@@ -41,6 +42,9 @@ class WatchedAppRow : public QWidget {
   static QString categoryLabel(AppCategory category);
   // "· today —" under a minute, else "· today 1 h 5 min".
   static QString todayText(double seconds);
+  // The same in words, as a screen reader reads it: "today 45 min",
+  // "today less than a minute".
+  static QString todayWords(double seconds);
 
   // Shows the application and today's seconds in it; reports nothing.
   void setApp(const WatchedApp& app, double todaySeconds);
@@ -72,7 +76,7 @@ class WatchedAppRow : public QWidget {
 
   std::string bundleID_;
   bool iconShown_ = false;
-  QLabel* icon_;
+  HiddenPicture* icon_;
   ElidedLabel* name_;
   QToolButton* category_;
   QMenu* categories_;

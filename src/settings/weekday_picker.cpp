@@ -29,7 +29,9 @@ WeekdayPicker::WeekdayPicker(QWidget* parent) : QWidget(parent), row_(new QHBoxL
     b->setCheckable(true);
     b->setFocusPolicy(Qt::TabFocus);
     b->setMinimumWidth(28);
-    connect(b, &QToolButton::clicked, this, [this, day](bool on) {
+    // A click turns the day on or off, and so does assistive technology's
+    // toggle, which clicks nothing; showing the stored days reports nothing.
+    connect(b, &QToolButton::toggled, this, [this, day](bool on) {
       if (onToggle) onToggle(day, on);
     });
     buttons_[static_cast<size_t>(day - 1)] = b;

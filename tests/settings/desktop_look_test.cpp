@@ -28,6 +28,7 @@
 #include "settings/tour_fixture.h"
 #include "support/desktop_peers.h"
 #include "support/marked_icon_theme.h"
+#include "system/hidden_picture.h"
 
 namespace pimble {
 namespace {
@@ -100,6 +101,11 @@ QStringList themed(QWidget* top) {
         break;
       }
     }
+  }
+  // Pictures drawn by the widget that holds them.
+  for (HiddenPicture* p : top->findChildren<HiddenPicture*>()) {
+    if (p->host()->isVisibleTo(top) && testing::MarkedIconTheme::marked(p->pixmap().toImage()))
+      found << p->objectName() + QStringLiteral("/HiddenPicture");
   }
   return found;
 }

@@ -1,0 +1,139 @@
+// The settings window of the real program as a screen reader's user meets
+// it: the tree Orca reads, the actions it does, and what it says.
+#include "app/screen_reader_fixture.h"
+
+namespace pimble::testing {
+namespace {
+
+class ScreenReaderSettingsTest : public ScreenReaderTest {
+ protected:
+  // The settings window of the program, opened as a second start of the
+  // program opens it.
+  QString openSettings(Pimble& pimble) {
+    // Once the program is up: a second start before that is a program of
+    // its own.
+    if (!pimble.started() || !pimble.showsWindow()) return {};
+    Pimble reopen(data_);
+    if (reopen.finish() != 0) return {};
+    return pimble.shown(QStringLiteral("^Pimble Glimmet Settings$"));
+  }
+  // The elements of the program's tree that show now, of that role.
+  std::vector<AccessibleElement> showing(qint64 pid, const QString& role) {
+    std::vector<AccessibleElement> found;
+    for (const AccessibleElement& e : bus_->tree(pid))
+      if (e.role == role && e.has("showing")) found.push_back(e);
+    return found;
+  }
+};
+
+// Tabs as page tabs whose action shows their page, a segment whose action
+// stores its choice, the reminders' switches and the day's values in the
+// tree, and each progress tile one text.
+TEST_F(ScreenReaderSettingsTest, TheTreeHoldsPageTabsSwitchesValuesAndTilesAndItsActionsApply) {
+  seed(true);
+  auto pimble = start();
+  ASSERT_FALSE(openSettings(*pimble).isEmpty()) << "no settings window";
+  const qint64 pid = pimble->pid();
+  QStringList tabs;
+  for (const AccessibleElement& tab : showing(pid, "page tab")) tabs << tab.name;
+  EXPECT_EQ(tabs, (QStringList{"General", "Reminders", "Awareness", "Appearance",
+                               "Focus & Quiet Hours", "Progress"}));
+  const auto tab = [&](const QString& name) {
+    const auto e = bus_->element(pid, "page tab", name);
+    EXPECT_TRUE(e.has_value()) << name.toStdString();
+    return e.value_or(AccessibleElement{});
+  };
+  EXPECT_TRUE(tab("General").has("selected"));
+
+  // A tab's action shows its page: its controls turn to showing.
+  ASSERT_TRUE(bus_->act(tab("Progress"), "Press"));
+  ASSERT_TRUE(waitUntil([&] {
+    return !showing(pid, "push button").empty() &&
+           showing(pid, "push button").back().name == "Clear history…";
+  })) << "the Progress page did not show";
+  const std::vector<AccessibleElement> tree = bus_->tree(pid);
+  int tiles = 0;
+  for (const AccessibleElement& e : tree) {
+    if (!e.has("showing")) continue;
+    EXPECT_FALSE(e.role == "image" && e.name.isEmpty()) << "an unnamed image";
+    if (e.role == "label" && e.name.endsWith(" today")) {
+      ++tiles;
+      EXPECT_EQ(e.childCount, 0) << e.name.toStdString();
+    }
+  }
+  EXPECT_EQ(tiles, 6);
+  EXPECT_TRUE(bus_->element(pid, "label", "Water: 0 today"));
+
+  // A segment's action stores its choice.
+  ASSERT_TRUE(bus_->act(tab("Appearance"), "Press"));
+  std::optional<AccessibleElement> large;
+  ASSERT_TRUE(waitUntil([&] {
+    for (const AccessibleElement& e : showing(pid, "radio button"))
+      if (e.name == "Large") large = e;
+    return large.has_value();
+  })) << "no Large to choose";
+  ASSERT_TRUE(bus_->act(*large, large->actions.value(0)));
+  EXPECT_TRUE(waitUntil([&] {
+    return contents(data_ + "/settings.json").contains("\"companionSize\": \"large\"");
+  })) << contents(data_ + "/settings.json").toStdString();
+
+  // The reminders' switches, by name.
+  ASSERT_TRUE(bus_->act(tab("Reminders"), "Press"));
+  QStringList switches;
+  ASSERT_TRUE(waitUntil([&] {
+    switches.clear();
+    for (const AccessibleElement& e : showing(pid, "check box"))
+      if (e.name.endsWith(" enabled")) switches << e.name;
+    return switches.size() == 6;
+  })) << switches.join(", ").toStdString();
+  EXPECT_EQ(switches.first(), "Drink water enabled");
+
+  // The day's values as texts, labelled by their titles.
+  ASSERT_TRUE(bus_->act(tab("Awareness"), "Press"));
+  std::optional<AccessibleElement> active;
+  ASSERT_TRUE(waitUntil([&] {
+    for (const AccessibleElement& e : showing(pid, "label"))
+      if (e.labelledBy.value(0) == "Active computer time") active = e;
+    return active.has_value();
+  })) << "no value for Active computer time";
+  EXPECT_EQ(active->name, "less than a minute");
+}
+
+// Orca says the window as it opens, the rows of the reminders list as the
+// arrow keys go through them, and a reminder's switch as Tab comes to it.
+TEST_F(ScreenReaderSettingsTest, OrcaSpeaksTheWindowTheRowsAndAReminderSwitch) {
+  seed(true);
+  listen();
+  if (IsSkipped()) return;
+  auto pimble = start();
+  const int opened = reader_->mark();
+  const QString window = openSettings(*pimble);
+  ASSERT_FALSE(window.isEmpty()) << "no settings window";
+  EXPECT_TRUE(reader_->says("Pimble Glimmet Settings", opened)) << reader_->transcript(opened);
+  ASSERT_TRUE(reader_->settles());
+
+  // To the Reminders tab: the tab is said, not the row the tab shows
+  // chosen, which the keyboard is not on.
+  const int tab = reader_->mark();
+  ASSERT_TRUE(type(window, "ctrl+Tab"));
+  EXPECT_TRUE(reader_->says("Reminders page tab", tab)) << reader_->transcript(tab);
+  ASSERT_TRUE(reader_->settles());
+  EXPECT_FALSE(reader_->said().mid(tab).join('\n').contains("Drink water"))
+      << reader_->transcript(tab);
+  // Into the list, onto its chosen row, down a row, onto the first switch.
+  const int list = reader_->mark();
+  ASSERT_TRUE(type(window, "Tab"));
+  EXPECT_TRUE(reader_->says("Drink water", list)) << reader_->transcript(list);
+  ASSERT_TRUE(reader_->settles());
+  const int down = reader_->mark();
+  ASSERT_TRUE(type(window, "Down"));
+  EXPECT_TRUE(reader_->says("Stretch", down)) << reader_->transcript(down);
+  ASSERT_TRUE(reader_->settles());
+  const int onSwitch = reader_->mark();
+  ASSERT_TRUE(type(window, "Tab"));
+  EXPECT_TRUE(reader_->says("Drink water enabled check box checked", onSwitch))
+      << reader_->transcript(onSwitch);
+}
+
+}  // namespace
+}  // namespace pimble::testing

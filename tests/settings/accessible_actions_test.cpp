@@ -1,0 +1,241 @@
+// Every action assistive technology can do on a control of the settings
+// window, done as Qt's bridge to AT-SPI does it, does what a click on the
+// control (for a number or a time, its Up or Down key) does: the same
+// settings, reminders and commands, the same tab, the same menu or dialog,
+// and the window showing the same afterwards.
+#include <QAccessible>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+#include <cmath>
+
+#include "settings/reminder_editor.h"
+#include "settings/reminders_settings_view.h"
+#include "settings/settings_fixture.h"
+#include "settings/settings_window_controller.h"
+#include "system/launch_at_login.h"
+
+namespace pimble {
+namespace {
+
+const QString increase = QAccessibleActionInterface::increaseAction();
+const QString decrease = QAccessibleActionInterface::decreaseAction();
+
+// What the bridge offers: the element's own actions, and increase and
+// decrease for a value. Taking the focus is left out: it changes nothing.
+QStringList actions(QAccessibleInterface* e) {
+  QStringList names = e->actionInterface() ? e->actionInterface()->actionNames() : QStringList{};
+  if (e->valueInterface() != nullptr)
+    for (const QString& step : {increase, decrease})
+      if (!names.contains(step)) names << step;
+  names.removeAll(QAccessibleActionInterface::setFocusAction());
+  return names;
+}
+
+// As the bridge does an action: the element's own, else a value stepped by
+// its step, or by a tenth of its range where it names none.
+void perform(QAccessibleInterface* e, const QString& name) {
+  if (e->actionInterface() && e->actionInterface()->actionNames().contains(name))
+    return e->actionInterface()->doAction(name);
+  QAccessibleValueInterface* value = e->valueInterface();
+  bool ok = false;
+  double step = value->minimumStepSize().toDouble(&ok);
+  if (!ok || step == 0)
+    step = std::ceil((value->maximumValue().toDouble() - value->minimumValue().toDouble()) / 10);
+  const double now = value->currentValue().toDouble(&ok);
+  if (ok) value->setCurrentValue(now + (name == decrease ? -step : step));
+}
+
+class AccessibleActionsTest : public testing::SettingsFixture {
+ protected:
+  void SetUp() override {
+    SettingsFixture::SetUp();
+    running({{"org.mozilla.firefox", "Firefox"}});
+    // Every optional row shown: a personal reminder (chosen, so Remove can
+    // be pressed), watched applications, the schedule, the bedtime, the
+    // cape's colours, the greeting's preview, the pause's Resume.
+    model().addCustomReminder();
+    model().watch(ReturnTarget{"org.videolan.VLC", "VLC"});
+    model().watch(ReturnTarget{"com.discordapp.Discord", "Discord"});
+    changeSettings([](AppSettings& s) {
+      s.modes.schedule.isEnabled = s.modes.bedtime.isEnabled = true;
+      s.showCape = true;
+      s.tinyMessages = TinyMessages::greetings;
+    });
+    model().setPausedUntil(model().now() + Seconds(1800));
+    controller_ = std::make_unique<SettingsWindowController>(model());
+    controller_->show(SettingsTab::reminders);
+    reminders()->select(model().reminders().back().id);
+    // Menus and dialogs that come up are noted and closed, also from
+    // within a menu's own loop.
+    closer_.setInterval(1);
+    QObject::connect(&closer_, &QTimer::timeout, [this] {
+      if (QWidget* popup = QApplication::activePopupWidget()) {
+        shown_ << QString::fromLatin1(popup->metaObject()->className());
+        if (auto* menu = qobject_cast<QMenu*>(popup))
+          for (QAction* a : menu->actions()) shown_ << a->text();
+        popup->close();
+      }
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        shown_ << modal->objectName();
+        modal->close();
+      }
+    });
+  }
+
+  QWidget* window() { return controller_->window(); }
+  RemindersSettingsView* reminders() {
+    return static_cast<RemindersSettingsView*>(controller_->page(SettingsTab::reminders));
+  }
+  QToolButton* disclosure() {
+    return controller_->page(SettingsTab::awareness)->findChild<QToolButton*>("whatPimbleLooksAt");
+  }
+  static bool loginItem() { return LaunchAtLogin::status() == LaunchAtLogin::Status::enabled; }
+
+  // Runs `act`, lets what it started finish (a press shown pressed first,
+  // a menu opened once the caller has its answer), and says what came of
+  // it: what was stored, called and shown, and what the window shows now.
+  // Reminders made anew have identifiers of their own, left out.
+  std::string after(const std::function<void()>& act) {
+    QApplication::setActiveWindow(window());
+    calls.clear();
+    shown_.clear();
+    closer_.start();
+    act();
+    const auto buttons = window()->findChildren<QAbstractButton*>();
+    for (int i = 0; i < 50; ++i) {
+      QCoreApplication::processEvents();
+      if (std::none_of(buttons.begin(), buttons.end(), [](auto* b) { return b->isDown(); })) break;
+      QTest::qWait(10);
+    }
+    QCoreApplication::processEvents();
+    closer_.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::vector<Reminder> listed = model().reminders();
+    QStringList seen = shown_;
+    seen << QString::fromLatin1(rawValue(controller_->currentTab()).data())
+         << QString::number(loginItem())
+         << QString::number(reminders()->detail() == static_cast<QWidget*>(reminders()->editor()));
+    for (size_t i = 0; i < listed.size(); ++i) {
+      if (reminders()->selection() == listed[i].id) seen << QStringLiteral("selected %1").arg(i);
+      listed[i].id = Uuid{};
+    }
+    for (const std::string& call : calls) seen << QString::fromStdString(call);
+    for (QWidget* w : window()->findChildren<QWidget*>()) {
+      if (!w->isVisibleTo(window())) continue;
+      if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
+        seen << w->objectName() + w->accessibleName() + QString::number(b->isChecked());
+      else if (auto* c = qobject_cast<QComboBox*>(w))
+        seen << w->objectName() + QString::number(c->currentIndex());
+      else if (auto* f = qobject_cast<QAbstractSpinBox*>(w))
+        seen << w->objectName() + f->text();
+    }
+    return model().settings().toJson().dump() + "\n" + encodeValue(listed).dump() + "\n" +
+           seen.join(QLatin1Char('\n')).toStdString();
+  }
+
+  // The click on the element (on a button near its leading edge, where a
+  // check box has its box), or the key of a step.
+  void byHand(QAccessibleInterface* e, const QString& action) {
+    auto* w = qobject_cast<QWidget*>(e->object());
+    QPoint at;
+    if (w == nullptr) {
+      at = window()->mapFromGlobal(e->rect().center());
+      w = window()->childAt(at);
+      at = w->mapFrom(window(), at);
+    } else if (action == increase || action == decrease) {
+      return QTest::keyClick(w, action == increase ? Qt::Key_Up : Qt::Key_Down);
+    } else {
+      at = qobject_cast<QAbstractButton*>(w) ? QPoint(std::min(8, w->width() / 2), w->height() / 2)
+                                             : w->rect().center();
+    }
+    QTest::mouseClick(w, Qt::LeftButton, {}, at);
+  }
+
+  // Each action of each element of the window's tree as it stands, against
+  // its click or key; the page tabs, met on every page, only `withTabs`.
+  int compareAll(bool withTabs) {
+    // Elements by their children's indices from the window down: looked up
+    // anew after every change, which may make their widgets again.
+    using Path = std::vector<int>;
+    const auto element = [&](const Path& path) {
+      QAccessibleInterface* e = QAccessible::queryAccessibleInterface(window());
+      for (int index : path) e = e->child(index);
+      return e;
+    };
+    std::vector<Path> paths;
+    const std::function<void(QAccessibleInterface*, const Path&)> collect =
+        [&](QAccessibleInterface* e, const Path& path) {
+          if (!withTabs && e->role() == QAccessible::PageTabList) return;
+          for (int i = 0; i < e->childCount(); ++i) {
+            QAccessibleInterface* c = e->child(i);
+            if (!c || c->state().invisible || c->role() == QAccessible::ScrollBar) continue;
+            Path p = path;
+            p.push_back(i);
+            if (!actions(c).isEmpty()) paths.push_back(p);
+            collect(c, p);
+          }
+        };
+    collect(QAccessible::queryAccessibleInterface(window()), {});
+    int compared = 0;
+    for (const Path& path : paths) {
+      const AppSettings settings = model().settings();
+      const std::vector<Reminder> listed = model().reminders();
+      const std::optional<Uuid> selected = reminders()->selection();
+      const bool login = loginItem(), disclosed = disclosure()->isChecked();
+      const SettingsTab tab = controller_->currentTab();
+      const auto restore = [&] {
+        model().setSettings(settings);
+        model().setReminders(listed);
+        if (loginItem() != login) {
+          LaunchAtLogin::set(login);
+          controller_->loginItemChanged();
+        }
+        disclosure()->setChecked(disclosed);
+        controller_->selection().setTab(tab);
+        reminders()->select(selected);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      };
+      QAccessibleInterface* e = element(path);
+      const QString what = e->text(QAccessible::Name) + QStringLiteral(" (%1)").arg(e->role());
+      for (const QString& action : actions(e)) {
+        const ::testing::ScopedTrace trace(__FILE__, __LINE__, (what + action).toStdString());
+        // A step goes to the field with the keyboard in it, as Tab leaves it.
+        const auto act = [&](const std::function<void(QAccessibleInterface*)>& how) {
+          return after([&] {
+            QAccessibleInterface* on = element(path);
+            if ((action == increase || action == decrease) && on->object() != nullptr)
+              static_cast<QWidget*>(on->object())->setFocus(Qt::TabFocusReason);
+            how(on);
+          });
+        };
+        const std::string acted = act([&](QAccessibleInterface* on) { perform(on, action); });
+        restore();
+        const std::string clicked = act([&](QAccessibleInterface* on) { byHand(on, action); });
+        restore();
+        EXPECT_EQ(acted, clicked);
+        ++compared;
+      }
+    }
+    return compared;
+  }
+
+  std::unique_ptr<SettingsWindowController> controller_;
+  QTimer closer_;
+  QStringList shown_;
+};
+
+TEST_F(AccessibleActionsTest, EveryActionOfEveryControlDoesWhatItsClickOrKeyDoes) {
+  int compared = 0;
+  for (SettingsTab tab : allSettingsTabs) {
+    const ::testing::ScopedTrace trace(__FILE__, __LINE__, rawValue(tab).data());
+    controller_->selection().setTab(tab);
+    compared += compareAll(tab == allSettingsTabs.front());
+  }
+  // Tabs, switches, segments, swatches, days, menus, lists, fields, rows
+  // and buttons: well over a hundred.
+  EXPECT_GT(compared, 150);
+}
+
+}  // namespace
+}  // namespace pimble

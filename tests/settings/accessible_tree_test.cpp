@@ -1,0 +1,228 @@
+// The settings window as assistive technology reads it, through the answers
+// Qt's bridge to AT-SPI asks for: no frame to take for a window and no
+// unnamed picture on any page, each progress tile one text, the day's
+// values as texts in words labelled by their titles, menus that open after
+// the answer, and the reminders list read row by row with each row's
+// switch, as the keyboard goes through it.
+#include <QAccessible>
+#include <QListWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include "settings/add_app_menu.h"
+#include "settings/awareness_settings_view.h"
+#include "settings/reminders_settings_view.h"
+#include "settings/settings_fixture.h"
+#include "settings/settings_window_controller.h"
+#include "settings/threshold_menu.h"
+#include "settings/watched_app_row.h"
+
+namespace pimble {
+namespace {
+
+QString name(QAccessibleInterface* e) {
+  return e->text(QAccessible::Name);
+}
+
+// Every element under `e`, parents before their children.
+std::vector<QAccessibleInterface*> below(QAccessibleInterface* e) {
+  std::vector<QAccessibleInterface*> all;
+  for (int i = 0; i < e->childCount(); ++i) {
+    if (QAccessibleInterface* c = e->child(i)) {
+      all.push_back(c);
+      for (QAccessibleInterface* d : below(c)) all.push_back(d);
+    }
+  }
+  return all;
+}
+
+class AccessibleTreeTest : public testing::SettingsFixture {
+ protected:
+  SettingsWindowController& controller() {
+    if (!controller_) {
+      controller_ = std::make_unique<SettingsWindowController>(model());
+      controller_->show();
+      QApplication::setActiveWindow(controller_->window());
+    }
+    return *controller_;
+  }
+  QAccessibleInterface* of(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
+  QAccessibleInterface* of(SettingsTab tab, const char* objectName) {
+    return of(controller().page(tab)->findChild<QWidget*>(QString::fromLatin1(objectName)));
+  }
+  // Its name, and the name of what labels it first.
+  QString read(QAccessibleInterface* e) {
+    const auto labels = e->relations(QAccessible::Label);
+    return name(e) + QStringLiteral(" / ") + (labels.empty() ? QString() : name(labels[0].first));
+  }
+
+  std::unique_ptr<SettingsWindowController> controller_;
+};
+
+TEST_F(AccessibleTreeTest, NoPageHoldsAFrameOrAnUnnamedPictureAndEachTileIsOneText) {
+  // Something on every row that can show a picture, and the placeholder.
+  model().watch(ReturnTarget{"test.pimble.first", "First"});
+  model().record(ReminderAction::done, ReminderKind::water, model().now());
+  model().record(ReminderAction::done, ReminderKind::water, model().now());
+  controller().page(SettingsTab::awareness)->findChild<QToolButton*>("whatPimbleLooksAt")->click();
+  static_cast<RemindersSettingsView*>(controller().page(SettingsTab::reminders))
+      ->select(std::nullopt);
+  for (SettingsTab tab : allSettingsTabs) {
+    const ::testing::ScopedTrace trace(__FILE__, __LINE__, rawValue(tab).data());
+    controller().show(tab);
+    int separators = 0;
+    for (QAccessibleInterface* e : below(of(controller().window()))) {
+      EXPECT_NE(e->role(), QAccessible::Border) << "a frame, read as a window: " << e->object();
+      EXPECT_FALSE(e->role() == QAccessible::Graphic && name(e).isEmpty()) << e->object();
+      separators += e->role() == QAccessible::Separator;
+    }
+    EXPECT_GE(separators, tab == SettingsTab::reminders ? 2 : 1) << "the dividers";
+  }
+  for (const char* tile : {"tile-water", "tile-walk"}) {
+    QAccessibleInterface* e = of(SettingsTab::progress, tile);
+    EXPECT_EQ(e->role(), QAccessible::StaticText);
+    EXPECT_EQ(e->childCount(), 0);
+  }
+  EXPECT_EQ(name(of(SettingsTab::progress, "tile-water")), "Water: 2 today");
+  EXPECT_EQ(name(of(SettingsTab::progress, "tile-walk")), "Walks: 0 today");
+}
+
+TEST_F(AccessibleTreeTest, TodaysValuesAreTextsInWordsLabelledByTheirTitles) {
+  model().watch(ReturnTarget{"org.videolan.VLC", "VLC"});
+  model().watch(ReturnTarget{"steam", "Steam"});
+  const auto today = [&] {
+    QStringList values;
+    for (const char* value : {"activeTime", "checkInCount", "intentionsToday"})
+      values << read(of(SettingsTab::awareness, value));
+    for (WatchedAppRow* row :
+         static_cast<AwarenessSettingsView*>(controller().page(SettingsTab::awareness))->rows())
+      values << name(of(row->todayLabel()));
+    return values;
+  };
+  EXPECT_EQ(today(), (QStringList{"less than a minute / Active computer time", "0 / Check-ins",
+                                  "none / Intentions", "today less than a minute",
+                                  "today less than a minute"}));
+  DayUsage usage;
+  usage.activeSeconds = 7500;
+  usage.checkIns = 4;
+  usage.intentionsSet = 3;
+  usage.intentionsKept = 2;
+  usage.apps["org.videolan.VLC"] = 3900;
+  model().setActivityToday(usage);
+  EXPECT_EQ(today(), (QStringList{"2 h 5 min / Active computer time", "4 / Check-ins",
+                                  "3 set, 2 kept / Intentions", "today 1 h 5 min",
+                                  "today less than a minute"}));
+  // The picture in a sentence read as its word.
+  QStringList texts;
+  for (QAccessibleInterface* e : below(of(controller().page(SettingsTab::awareness))))
+    texts << name(e);
+  EXPECT_TRUE(texts.contains(
+      "Use the flag next to an app above to be asked each time you switch to it (Work mode only, "
+      "at most every 30 minutes)."));
+  // A control keeps its title for its name.
+  EXPECT_EQ(read(of(SettingsTab::awareness, "checkInTone")), "Personality / Personality");
+  model().record(ReminderAction::done, ReminderKind::custom, model().now());
+  EXPECT_EQ(read(of(SettingsTab::progress, "personalCount")), "1 / Personal reminders");
+}
+
+// A menu button's action is answered at once and its menu comes after: a
+// screen reader waits for the answer, and a menu holds whoever opened it
+// until it closes.
+TEST_F(AccessibleTreeTest, AMenuButtonsActionIsAnsweredBeforeItsMenuComes) {
+  running({{"org.mozilla.firefox", "Firefox"}});
+  model().watch(ReturnTarget{"org.videolan.VLC", "VLC"});
+  controller().show(SettingsTab::awareness);
+  auto* view = static_cast<AwarenessSettingsView*>(controller().page(SettingsTab::awareness));
+  WatchedAppRow* row = view->rows().at(0);
+  for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+           view->addAppMenu(), row->categoryButton(), row->limit(AwarenessMode::work)->button()}) {
+    bool answered = false;
+    std::optional<bool> answeredWhenShown;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (QWidget* menu = QApplication::activePopupWidget()) {
+        answeredWhenShown = answered;
+        menu->close();
+        watch.stop();
+      }
+    });
+    watch.start();
+    of(button)->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    answered = true;
+    QTRY_VERIFY(answeredWhenShown.has_value());
+    EXPECT_TRUE(*answeredWhenShown) << button->objectName().toStdString();
+  }
+}
+
+TEST_F(AccessibleTreeTest, TheRemindersListReadsEachRowWithItsSwitchAsTheKeyboardGoesThrough) {
+  model().addCustomReminder();
+  std::vector<Reminder> edited = model().reminders();
+  edited[1].isEnabled = false;
+  model().setReminders(edited);
+  controller().show(SettingsTab::reminders);
+  auto* view = static_cast<RemindersSettingsView*>(controller().page(SettingsTab::reminders));
+  QAccessibleInterface* list = of(view->list());
+  ASSERT_EQ(list->role(), QAccessible::List);
+  // Each row with its parent, its place, and for a reminder its switch.
+  QStringList rows;
+  for (int i = 0; i < list->childCount(); ++i) {
+    QAccessibleInterface* row = list->child(i);
+    ASSERT_TRUE(row != nullptr && row->parent() == list && list->indexOfChild(row) == i) << i;
+    QString line = QString::number(int(row->role()), 16) + QLatin1Char(' ') + name(row);
+    if (row->role() == QAccessible::ListItem) {
+      ASSERT_EQ(row->childCount(), 1);
+      QAccessibleInterface* toggle = row->child(0);
+      EXPECT_TRUE(toggle->parent() == row && toggle->role() == QAccessible::CheckBox);
+      line += QStringLiteral(" (%1) [%2 %3]")
+                  .arg(row->text(QAccessible::Description), name(toggle),
+                       toggle->state().checked ? "on" : "off");
+    }
+    rows << line;
+  }
+  EXPECT_EQ(rows, (QStringList{
+                      "414 Wellness", "22 Drink water (Every 45 min) [Drink water enabled on]",
+                      "22 Stretch (Every hour) [Stretch enabled off]",
+                      "22 Rest your eyes (Every 20 min) [Rest your eyes enabled on]",
+                      "22 Fix your posture (Every 30 min) [Fix your posture enabled on]",
+                      "22 Walk around (Every 90 min) [Walk around enabled on]",
+                      "22 Take a break (Every 2 hours) [Take a break enabled on]", "414 Personal",
+                      "22 New reminder (Every hour) [New reminder enabled on]"}));
+  edited.pop_back();
+  model().setReminders(edited);  // without the personal one: its section's hint
+  EXPECT_EQ(list->child(list->childCount() - 1)->role(), QAccessible::StaticText);
+  EXPECT_EQ(name(list->child(list->childCount() - 1)), "Add your own below");
+
+  // Qt tells assistive technology of the row the keyboard comes to by its
+  // place in the list: there stands the row, focused.
+  view->list()->setFocus(Qt::TabFocusReason);
+  view->select(model().reminders().front().id);
+  const auto focused = [&] {
+    QStringList names;
+    for (QAccessibleInterface* e : below(list))
+      if (e->state().focused) names << name(e);
+    return names;
+  };
+  for (const char* next : {"Stretch", "Rest your eyes"}) {
+    QTest::keyClick(view->list(), Qt::Key_Down);
+    QAccessibleInterface* current = list->child(view->list()->currentRow());
+    EXPECT_EQ(focused(), QStringList{next});
+    EXPECT_TRUE(name(current) == next && current->state().selected);
+  }
+  QTest::keyClick(view->list(), Qt::Key_Tab);
+  EXPECT_EQ(focused(), QStringList{"Drink water enabled"});
+  // Up from the switch: its row, the list, and no frame up to the window.
+  QStringList way;
+  for (QAccessibleInterface* e = of(QApplication::focusWidget());
+       e != nullptr && e->role() != QAccessible::Window; e = e->parent())
+    way << QString::number(int(e->role()), 16);
+  EXPECT_EQ(way.mid(0, 3), (QStringList{"2c", "22", "21"}));
+  EXPECT_FALSE(way.contains("13"));
+
+  // A row's press chooses it, as a click does.
+  list->child(5)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(view->selection(), model().reminders()[4].id);
+}
+
+}  // namespace
+}  // namespace pimble
