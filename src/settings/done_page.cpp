@@ -9,6 +9,7 @@
 #include "settings/onboarding_state.h"
 #include "settings/settings_form.h"
 #include "settings/tour_look.h"
+#include "system/accessibility.h"
 
 namespace pimble {
 
@@ -34,6 +35,8 @@ DonePage::DonePage(OnboardingState& state, QWidget* parent) : QWidget(parent), s
   auto* rule = new QFrame(this);
   rule->setFrameShape(QFrame::HLine);
   rule->setFrameShadow(QFrame::Sunken);
+  // A frame reads to screen readers as a window of its own.
+  accessibility::setRole(rule, QAccessible::Separator);
   stack->addWidget(rule);
   stack->addSpacing(4);
   QLabel* question =

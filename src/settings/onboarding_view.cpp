@@ -5,9 +5,11 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -24,6 +26,8 @@
 #include "settings/try_page.h"
 #include "settings/welcome_page.h"
 #include "state/app_model.h"
+#include "system/accessibility.h"
+#include "system/hidden_picture.h"
 
 namespace pimble {
 
@@ -108,13 +112,10 @@ OnboardingView::OnboardingView(AppModel& model, OnboardingState& state, Onboardi
   auto* row = new QHBoxLayout(content_);
   row->setContentsMargins(sideMargin, 12, sideMargin, 12);
   row->setSpacing(columnSpacing);
-  poseImage_ = new QLabel(content_);
-  poseImage_->setObjectName(QStringLiteral("pose"));
-  poseImage_->setFixedSize(poseWidth, poseHeight);
-  poseImage_->setAlignment(Qt::AlignCenter);
-  poseImage_->setAccessibleName(QString());
-  poseImage_->setAccessibleDescription(QString());
-  row->addWidget(poseImage_, 0, Qt::AlignVCenter);
+  // The pose is decoration: the title says what the page is.
+  pose_ = new HiddenPicture(content_, QSize(poseWidth, poseHeight));
+  pose_->setObjectName(QStringLiteral("pose"));
+  row->addItem(pose_->place(Qt::AlignVCenter));
   column_ = new QWidget(content_);
   column_->setFixedWidth(pageWidth);
   auto* columnStack = new QVBoxLayout(column_);
@@ -135,6 +136,8 @@ OnboardingView::OnboardingView(AppModel& model, OnboardingState& state, Onboardi
   auto* divider = new QFrame(this);
   divider->setFrameShape(QFrame::HLine);
   divider->setFrameShadow(QFrame::Sunken);
+  // A frame reads to screen readers as a window of its own.
+  accessibility::setRole(divider, QAccessible::Separator);
   frame->addWidget(divider);
 
   // Footer: "Back" and the primary button.
@@ -183,9 +186,38 @@ OnboardingView::OnboardingView(AppModel& model, OnboardingState& state, Onboardi
     content_->setGraphicsEffect(nullptr);
   });
 
+  // Nothing to see: the page's title and place in the tour, spoken as the
+  // page comes while the keyboard stays on the way forward.
+  notice_ = new QWidget(this);
+  notice_->setObjectName(QStringLiteral("pageNotice"));
+  notice_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  notice_->setGeometry(0, 0, 0, 0);
+  notice_->hide();
+  accessibility::setRole(notice_, QAccessible::Notification);
+
   showStep(state_.step(), false);
   connect(&state_, &OnboardingState::stepChanged, this,
           [this](OnboardingStep step) { showStep(step, true); });
+}
+
+bool OnboardingView::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate && untold_ && isVisible()) {
+    untold_ = false;
+    accessibility::announce(notice_);
+  }
+  return QWidget::event(event);
+}
+
+void OnboardingView::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Shown again, the window tells its page anew, once it has the keyboard.
+  notice_->hide();
+  untold_ = true;
+}
+
+void OnboardingView::tellStep(OnboardingStep step) {
+  notice_->setAccessibleName(title(step) + QStringLiteral(", ") + dots_->accessibleName());
+  if (!untold_ && isVisible()) accessibility::announce(notice_);
 }
 
 void OnboardingView::go(int delta) {
@@ -216,8 +248,17 @@ QWidget* OnboardingView::makePage(OnboardingStep step, QWidget* parent) {
 
 void OnboardingView::showStep(OnboardingStep step, bool animated) {
   dots_->setCurrent(rawValue(step));
-  skip_->setVisible(step != OnboardingStep::done);
-  back_->setVisible(step != OnboardingStep::welcome && step != OnboardingStep::done);
+  // Told before the keyboard moves (from a "Back" that goes), so that the
+  // page is heard before the button.
+  tellStep(step);
+  // A button the page leaves out is no button at all, also to assistive
+  // technologies, which could press one that does not show.
+  const bool skips = step != OnboardingStep::done;
+  const bool goesBack = step != OnboardingStep::welcome && step != OnboardingStep::done;
+  skip_->setEnabled(skips);
+  skip_->setVisible(skips);
+  back_->setEnabled(goesBack);
+  back_->setVisible(goesBack);
   primary_->setText(step == OnboardingStep::done ? QStringLiteral("Start using Pimble")
                                                  : QStringLiteral("Continue"));
   title_->setText(title(step));
@@ -226,14 +267,23 @@ void OnboardingView::showStep(OnboardingStep step, bool animated) {
   if (shownPose_ != state) {
     const auto it = poses_.find(state);
     if (it == poses_.end()) {
-      poseImage_->clear();
+      pose_->setPixmap(QPixmap());
       shownPose_.reset();
     } else {
       const qreal dpr = devicePixelRatioF();
       QImage fitted = it->second.scaled(QSize(poseWidth, poseHeight) * dpr, Qt::KeepAspectRatio,
                                         Qt::SmoothTransformation);
       fitted.setDevicePixelRatio(dpr);
-      poseImage_->setPixmap(QPixmap::fromImage(fitted));
+      // The picture fills its place: the fitted pose stands in the middle
+      // of it, where a label of that size would show it.
+      QPixmap placed(QSize(poseWidth, poseHeight) * dpr);
+      placed.setDevicePixelRatio(dpr);
+      placed.fill(Qt::transparent);
+      QPainter painter(&placed);
+      style()->drawItemPixmap(&painter, QRect(0, 0, poseWidth, poseHeight), Qt::AlignCenter,
+                              QPixmap::fromImage(fitted));
+      painter.end();
+      pose_->setPixmap(placed);
       shownPose_ = state;
     }
   }

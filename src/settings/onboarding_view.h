@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace pimble {
 
 class AppModel;
+class HiddenPicture;
 class OnboardingState;
 class ProgressDots;
 
@@ -57,10 +58,18 @@ class OnboardingView : public QWidget {
   ProgressDots* dots() const { return dots_; }
   // The state the pose image shows; none while it shows no picture.
   std::optional<GlimmetState> shownPose() const { return shownPose_; }
+  HiddenPicture* posePicture() const { return pose_; }
+  // What a screen reader says as a page comes: "Your day, Step 5 of 7".
+  QWidget* pageNotice() const { return notice_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void showStep(OnboardingStep step, bool animated);
   QWidget* makePage(OnboardingStep step, QWidget* parent);
+  void tellStep(OnboardingStep step);
 
   AppModel& model_;
   OnboardingState& state_;
@@ -70,7 +79,7 @@ class OnboardingView : public QWidget {
   ProgressDots* dots_;
   QPushButton* skip_;
   QWidget* content_;
-  QLabel* poseImage_;
+  HiddenPicture* pose_;
   std::optional<GlimmetState> shownPose_;
   QWidget* column_;
   QLabel* title_;
@@ -80,6 +89,10 @@ class OnboardingView : public QWidget {
   QPushButton* primary_;
   QGraphicsOpacityEffect* fade_ = nullptr;
   QVariantAnimation* fadeIn_;
+  QWidget* notice_;
+  // The page is told once the window has the keyboard: a screen reader
+  // first says which window came and then, in it, which page.
+  bool untold_ = true;
 };
 
 }  // namespace pimble

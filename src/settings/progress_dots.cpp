@@ -4,6 +4,7 @@
 #include <QVariantAnimation>
 
 #include "settings/tour_look.h"
+#include "system/accessibility.h"
 
 namespace pimble {
 
@@ -20,6 +21,8 @@ ProgressDots::ProgressDots(int count, QWidget* parent)
     : QWidget(parent), count_(count), slide_(new QVariantAnimation(this)) {
   setObjectName(QStringLiteral("progressDots"));
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  // Read as the text it stands for, not as a container.
+  accessibility::setSingleElement(this, QAccessible::StaticText);
   slide_->setDuration(animationMs);
   slide_->setStartValue(0.0);
   slide_->setEndValue(1.0);
