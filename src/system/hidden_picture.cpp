@@ -93,14 +93,16 @@ QRect HiddenPicture::geometry() const {
 
 bool HiddenPicture::eventFilter(QObject* watched, QEvent* event) {
   if (watched != host_ || event->type() != QEvent::Paint) return false;
-  // The host draws itself first; the picture goes on top, under the
-  // host's children, which are drawn after it.
+  // The host draws itself first; its pictures go on top, under its
+  // children, which are drawn after it. The first of its pictures to see
+  // the paint draws them all: the paint goes no further.
   static_cast<QObject*>(host_)->event(event);
-  const QRect where = geometry();
-  if (!pixmap_.isNull() && !where.isEmpty()) {
-    QPainter painter(host_);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(where, pixmap_);
+  QPainter painter(host_);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  for (const HiddenPicture* picture :
+       host_->findChildren<const HiddenPicture*>(Qt::FindDirectChildrenOnly)) {
+    const QRect where = picture->geometry();
+    if (!picture->pixmap_.isNull() && !where.isEmpty()) painter.drawPixmap(where, picture->pixmap_);
   }
   return true;
 }

@@ -68,6 +68,23 @@ TEST(HiddenPicture, IsDrawnWhereALabelWouldShowItYetIsNoElement) {
   }
 }
 
+TEST(HiddenPicture, EveryPictureOfAHostIsDrawn) {
+  QWidget host;
+  host.setAttribute(Qt::WA_DontShowOnScreen);
+  auto* layout = new QHBoxLayout(&host);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  for (int i = 0; i < 3; ++i) {
+    auto* picture = new HiddenPicture(&host, QSize(14, 14));
+    picture->setPixmap(dot(QSize(14, 14)));
+    layout->addItem(picture->place());
+  }
+  host.resize(42, 14);
+  host.show();
+  const QImage shot = host.grab().toImage();
+  for (int x : {7, 21, 35}) EXPECT_EQ(shot.pixelColor(x, 7), QColor(230, 120, 20)) << "at " << x;
+}
+
 TEST(Accessibility, ARoleGivenToAButtonKeepsItsNameStateAndAClickForItsPress) {
   QPushButton tab(QStringLiteral("&Progress"));
   tab.setCheckable(true);
