@@ -408,20 +408,6 @@ void NamePicker::initStyleOption(QStyleOptionComboBox* option) const {
                                                  std::max(1, labelRoom(*option).width()));
 }
 
-QLabel* symbol(std::string_view name, int points, const QColor& color, QWidget* parent) {
-  auto* l = new QLabel(parent);
-  const QScreen* screen = QApplication::primaryScreen();
-  const qreal dpr = screen != nullptr ? std::max<qreal>(1, screen->devicePixelRatio()) : 1;
-  l->setPixmap(SymbolImage::pixmap(name, points, color, dpr));
-  l->setFixedSize(points, points);
-  l->setAccessibleName(QString());
-  l->setProperty("symbol", QString::fromUtf8(name.data(), qsizetype(name.size())));
-  // Decorative: not announced.
-  l->setAttribute(Qt::WA_TransparentForMouseEvents);
-  l->setFocusPolicy(Qt::NoFocus);
-  return l;
-}
-
 HiddenPicture* hiddenSymbol(QWidget* host, std::string_view name, int points, const QColor& color) {
   auto* picture = new HiddenPicture(host, QSize(points, points));
   const QScreen* screen = QApplication::primaryScreen();

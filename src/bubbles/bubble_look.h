@@ -96,8 +96,6 @@ class NamePicker : public QComboBox {
   QRect labelRoom(const QStyleOptionComboBox& option) const;
 };
 
-// A symbol image in a label, hidden from assistive technologies.
-QLabel* symbol(std::string_view name, int points, const QColor& color, QWidget* parent = nullptr);
 // A symbol image that is no element for assistive technologies at all:
 // drawn by `host`, in the place `picture->place(alignment)` keeps for it in
 // a layout of the host. Named "symbol", its property "symbol" the symbol's

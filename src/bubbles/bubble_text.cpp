@@ -1,4 +1,5 @@
 #include "bubbles/bubble_text.h"
+#include "system/accessibility.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetricsF>
@@ -83,11 +84,7 @@ QAccessibleInterface* accessibleText(const QString& className, QObject* object) 
 
 BubbleText::BubbleText(const QString& text, BubbleLook::TextStyle style, QWidget* parent)
     : QWidget(parent), text_(text), font_(BubbleLook::font(style)) {
-  static const bool installed = [] {
-    QAccessible::installFactory(accessibleText);
-    return true;
-  }();
-  (void)installed;
+  accessibility::useFactory(accessibleText);
   setAccessibleName(text);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   QSizePolicy policy = sizePolicy();

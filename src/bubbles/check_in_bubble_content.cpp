@@ -7,8 +7,8 @@
 
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_text.h"
-#include "bubbles/menu_button.h"
 #include "bubbles/symbol_image.h"
+#include "system/accessibility.h"
 
 namespace pimble {
 
@@ -51,13 +51,14 @@ CheckInBubbleContent::CheckInBubbleContent(const CheckIn& checkIn, BubbleModel& 
     cancelButton_ = secondary;
   }
   if (!checkIn.laterMinutes.empty()) {
-    auto* later = new MenuButton(this);
+    auto* later = new QToolButton(this);
     later->setObjectName(QStringLiteral("later"));
     later->setProperty("look", QStringLiteral("menu"));
     later->setText(checkIn.moreTime ? tr("More time") : tr("Later"));
     later->setAccessibleName(tr("Remind me later"));
     later->setFont(BubbleLook::font(TextStyle::body));
     later->setPopupMode(QToolButton::InstantPopup);
+    accessibility::setMenuButton(later);
     later->setCursor(Qt::PointingHandCursor);
     auto* menu = new QMenu(later);
     menu->setObjectName(QStringLiteral("laterMenu"));
@@ -72,7 +73,7 @@ CheckInBubbleContent::CheckInBubbleContent(const CheckIn& checkIn, BubbleModel& 
     row->addWidget(later, 0);
   }
   if (!checkIn.overflow.empty()) {
-    auto* more = new MenuButton(this);
+    auto* more = new QToolButton(this);
     more->setObjectName(QStringLiteral("overflow"));
     more->setProperty("look", QStringLiteral("borderless"));
     QColor tint = palette().color(QPalette::WindowText);
@@ -82,6 +83,7 @@ CheckInBubbleContent::CheckInBubbleContent(const CheckIn& checkIn, BubbleModel& 
     more->setAccessibleName(tr("More options"));
     more->setToolTip(tr("More options"));
     more->setPopupMode(QToolButton::InstantPopup);
+    accessibility::setMenuButton(more);
     more->setCursor(Qt::PointingHandCursor);
     auto* menu = new QMenu(more);
     menu->setObjectName(QStringLiteral("overflowMenu"));

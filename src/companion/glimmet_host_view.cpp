@@ -20,6 +20,7 @@
 #include "companion/frame_presenter.h"
 #include "companion/screen_space.h"
 #include "companion/uptime.h"
+#include "system/accessibility.h"
 
 namespace pimble {
 namespace {
@@ -69,11 +70,7 @@ GlimmetHostView::GlimmetHostView(std::unique_ptr<HostedFigure> figure, QWidget* 
     // update would add an event and a wait to each.
     frames_ = std::make_unique<FrameDriver>(root, [this] { paintNow(); });
   }
-  static const bool accessibleInstalled = [] {
-    QAccessible::installFactory(hostViewAccessible);
-    return true;
-  }();
-  (void)accessibleInstalled;
+  accessibility::useFactory(hostViewAccessible);
   setAccessibleName(QStringLiteral("Pimble Glimmet"));
   setAccessibleDescription(
       QStringLiteral("Click to say hi. Double-click for quick actions. Drag to move."));

@@ -10,6 +10,7 @@
 #include "settings/installed_apps_picker.h"
 #include "settings/settings_form.h"
 #include "state/app_model.h"
+#include "system/accessibility.h"
 
 namespace pimble {
 
@@ -20,7 +21,7 @@ AddAppMenu::AddAppMenu(AppModel& model, AppDirectory& apps, QWidget* parent)
   setIcon(SymbolImage::icon("plus", 14, palette().color(QPalette::ButtonText)));
   setAutoDefault(false);
   setMenu(menu_);
-  form::menuButton(this);
+  accessibility::setMenuButton(this);
   // What runs changes all the time: the list is made as the menu opens.
   connect(menu_, &QMenu::aboutToShow, this, &AddAppMenu::fillMenu);
   fillMenu();

@@ -313,21 +313,14 @@ QAccessibleInterface* listFactory(const QString&, QObject* object) {
 
 // Qt made an answer for the widget as it was built, before it was one of
 // ours: that one goes, and ours is made in its place.
-template <class Ours>
 void readAsOurs(QWidget* widget) {
-  static const bool installed = [] {
-    QAccessible::installFactory(listFactory);
-    return true;
-  }();
-  (void)installed;
-  QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
-  if (made != nullptr && dynamic_cast<Ours*>(made) == nullptr)
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  accessibility::useFactory(listFactory);
+  accessibility::answerAnew(widget);
 }
 
 ReminderListWidget::ReminderListWidget(QWidget* parent) : QListWidget(parent) {
   setViewportMargins(ring, ring, ring, ring);
-  readAsOurs<ReminderListAccessible>(this);
+  readAsOurs(this);
 }
 
 QAccessibleInterface* ReminderListWidget::textElement(int row) const {
@@ -617,7 +610,7 @@ void RemindersSettingsView::rebuildList() {
       auto* item = new QListWidgetItem(list_);
       item->setData(idRole, QString::fromStdString(id.string()));
       auto* row = new ReminderRow(list_);
-      readAsOurs<ReminderRowAccessible>(row);
+      readAsOurs(row);
       row->onToggled = [this, rowId = id](bool on) {
         editReminder(rowId, [on](Reminder& r) { r.isEnabled = on; });
       };

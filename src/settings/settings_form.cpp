@@ -1,8 +1,6 @@
 #include "settings/settings_form.h"
 
 #include <QAbstractButton>
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -224,83 +222,6 @@ QHBoxLayout* labelled(const QString& title, QWidget* control, QWidget* parent) {
   if (control->accessibleName().isEmpty() && qobject_cast<QLabel*>(control) == nullptr)
     control->setAccessibleName(title);
   return row({label, nullptr, control});
-}
-
-namespace {
-
-const char* const menuButtonProperty = "pimbleMenuButton";
-
-// "&&" stands for "&"; a single "&" marks the letter of a shortcut.
-QString withoutMnemonic(const QString& text) {
-  QString plain;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text.at(i) == QLatin1Char('&')) {
-      if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&')) plain += text.at(++i);
-      continue;
-    }
-    plain += text.at(i);
-  }
-  return plain;
-}
-
-// A button with a menu as Qt reads it, but whose menu assistive technology
-// opens as a click does, once its own call is answered.
-class MenuButtonAccessible : public QAccessibleWidget {
- public:
-  explicit MenuButtonAccessible(QAbstractButton* button)
-      : QAccessibleWidget(button, QAccessible::ButtonMenu) {}
-
-  QString text(QAccessible::Text t) const override {
-    QString s = QAccessibleWidget::text(t);
-    if (t == QAccessible::Name && s.isEmpty()) s = withoutMnemonic(button()->text());
-    return s;
-  }
-  QAccessible::State state() const override {
-    QAccessible::State s = QAccessibleWidget::state();
-    s.hasPopup = true;
-    s.pressed = button()->isDown();
-    return s;
-  }
-  QStringList actionNames() const override {
-    QStringList names = QAccessibleWidget::actionNames();
-    if (button()->isEnabled()) names.prepend(showMenuAction());
-    return names;
-  }
-  void doAction(const QString& action) override {
-    if (action != showMenuAction()) {
-      QAccessibleWidget::doAction(action);
-      return;
-    }
-    // The menu runs a loop of its own until it closes: the caller, a
-    // screen reader waiting for its answer, must not wait that long.
-    if (button()->isEnabled())
-      QMetaObject::invokeMethod(button(), "showMenu", Qt::QueuedConnection);
-  }
-
- private:
-  QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
-};
-
-QAccessibleInterface* menuButtonFactory(const QString&, QObject* object) {
-  if (!object->property(menuButtonProperty).toBool()) return nullptr;
-  auto* button = qobject_cast<QAbstractButton*>(object);
-  return button != nullptr ? new MenuButtonAccessible(button) : nullptr;
-}
-
-}  // namespace
-
-void menuButton(QAbstractButton* button) {
-  static const bool installed = [] {
-    QAccessible::installFactory(menuButtonFactory);
-    return true;
-  }();
-  (void)installed;
-  button->setProperty(menuButtonProperty, true);
-  // An answer Qt made before (a button makes one as it is built) goes, to
-  // be made again by the factory.
-  QAccessibleInterface* made = QAccessible::queryAccessibleInterface(button);
-  if (made != nullptr && dynamic_cast<MenuButtonAccessible*>(made) == nullptr)
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 QHBoxLayout* textRow(QWidget* text, QWidget* trailing) {

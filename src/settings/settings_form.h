@@ -92,11 +92,6 @@ QHBoxLayout* row(std::initializer_list<QWidget*> items);
 // is labelled by the title.
 QHBoxLayout* labelled(const QString& title, QWidget* control, QWidget* parent);
 
-// A button that opens its menu. Assistive technology opens the menu as a
-// click does: Qt's own answer opens none where the menu comes on the press,
-// and elsewhere holds the screen reader until the menu closes.
-void menuButton(QAbstractButton* button);
-
 // A sentence beside a control: the text takes the width and wraps as it
 // needs, the control keeps its natural size at the trailing edge.
 QHBoxLayout* textRow(QWidget* text, QWidget* trailing);

@@ -7,6 +7,7 @@
 
 #include "models/duration_text.h"
 #include "settings/settings_form.h"
+#include "system/accessibility.h"
 
 namespace pimble {
 
@@ -47,7 +48,7 @@ ThresholdMenu::ThresholdMenu(AwarenessMode mode, std::vector<std::int64_t> optio
     connect(item, &QAction::triggered, this, [this, option] { pick(option); });
   }
   button_->setMenu(menu_);
-  form::menuButton(button_);
+  accessibility::setMenuButton(button_);
   stack->addWidget(button_, 0, Qt::AlignHCenter);
 
   setToolTip(form::modeLabel(mode) + QStringLiteral(" mode: check in after this much active use"));

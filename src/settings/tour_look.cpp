@@ -1,17 +1,13 @@
 #include "settings/tour_look.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
-#include <QScreen>
 #include <QWidget>
-#include <algorithm>
 
 #include "bubbles/bubble_look.h"
-#include "bubbles/symbol_image.h"
 #include "settings/settings_form.h"
 #include "system/hidden_picture.h"
 
@@ -80,12 +76,7 @@ QWidget* symbolLabel(std::string_view symbol, const QString& text, QWidget* pare
   // The symbol stands centred on the first line of the text.
   const QFontMetrics metrics(words->font());
   const int points = metrics.height();
-  const QScreen* screen = QApplication::primaryScreen();
-  const qreal dpr = screen != nullptr ? std::max<qreal>(1, screen->devicePixelRatio()) : 1;
-  auto* image = new HiddenPicture(row, QSize(points, points));
-  image->setProperty("symbol", QString::fromUtf8(symbol.data(), qsizetype(symbol.size())));
-  image->setPixmap(SymbolImage::pixmap(symbol, points, tint, dpr));
-  layout->addItem(image->place(Qt::AlignTop));
+  layout->addItem(BubbleLook::hiddenSymbol(row, symbol, points, tint)->place(Qt::AlignTop));
   layout->addWidget(words, 1);
   row->setAccessibleName(text);
   return row;

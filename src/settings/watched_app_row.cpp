@@ -17,6 +17,7 @@
 #include "settings/elided_label.h"
 #include "settings/settings_form.h"
 #include "settings/threshold_menu.h"
+#include "system/accessibility.h"
 #include "system/hidden_picture.h"
 
 namespace pimble {
@@ -112,7 +113,7 @@ WatchedAppRow::WatchedAppRow(QWidget* parent) : QWidget(parent) {
     });
   }
   category_->setMenu(categories_);
-  form::menuButton(category_);
+  accessibility::setMenuButton(category_);
   details->addWidget(category_);
   today_ = new QLabel(this);
   today_->setObjectName(QStringLiteral("today"));

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QPointer>
 #include <QWidget>
 
 namespace pimble::accessibility {
@@ -9,6 +10,7 @@ namespace {
 
 const char* const roleProperty = "pimbleAccessibleRole";
 const char* const singleProperty = "pimbleSingleElement";
+const char* const menuProperty = "pimbleMenuButton";
 
 // Qt's answer for a plain widget, with the role asked for. A button keeps
 // its press, which does what a click does, and tells whether it is on.
@@ -20,14 +22,17 @@ class RoleAccessible : public QAccessibleWidget {
   QString text(QAccessible::Text t) const override {
     QString s = QAccessibleWidget::text(t);
     if (t == QAccessible::Name && s.isEmpty()) {
-      if (auto* b = button()) s = QString(b->text()).remove(QLatin1Char('&'));
+      if (auto* b = button()) s = spokenText(b->text());
     }
     return s;
   }
 
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
-    if (auto* b = button(); b != nullptr && b->isCheckable()) {
+    if (auto* b = menuButton()) {
+      s.hasPopup = true;
+      s.pressed = b->isDown();
+    } else if (auto* b = button(); b != nullptr && b->isCheckable()) {
       if (role() == QAccessible::PageTab) {
         s.selectable = true;
         s.selected = b->isChecked();
@@ -49,10 +54,24 @@ class RoleAccessible : public QAccessibleWidget {
 
   QStringList actionNames() const override {
     QStringList names = QAccessibleWidget::actionNames();
-    if (auto* b = button(); b != nullptr && b->isEnabled()) names.prepend(pressAction());
+    if (auto* b = button(); b != nullptr && b->isEnabled()) {
+      names.prepend(pressAction());
+      if (menuButton() != nullptr) names.prepend(showMenuAction());
+    }
     return names;
   }
   void doAction(const QString& action) override {
+    if (auto* b = menuButton();
+        b != nullptr && (action == pressAction() || action == showMenuAction())) {
+      QMetaObject::invokeMethod(
+          b,
+          [b = QPointer<QAbstractButton>(b)] {
+            if (b != nullptr && b->isEnabled() && b->isVisible())
+              QMetaObject::invokeMethod(b, "showMenu");
+          },
+          Qt::QueuedConnection);
+      return;
+    }
     auto* b = button();
     if (b != nullptr && action == pressAction()) {
       if (b->isEnabled()) b->click();
@@ -63,6 +82,9 @@ class RoleAccessible : public QAccessibleWidget {
 
  private:
   QAbstractButton* button() const { return qobject_cast<QAbstractButton*>(widget()); }
+  QAbstractButton* menuButton() const {
+    return widget()->property(menuProperty).toBool() ? button() : nullptr;
+  }
   bool single_;
 };
 
@@ -74,25 +96,17 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
                             object->property(singleProperty).toBool());
 }
 
-void installFactory() {
-  static const bool installed = [] {
-    QAccessible::installFactory(factory);
-    return true;
-  }();
-  (void)installed;
-}
-
 }  // namespace
 
 void setRole(QWidget* widget, QAccessible::Role role) {
-  installFactory();
+  useFactory(factory);
   widget->setProperty(roleProperty, int(role));
-  // Qt makes a widget's answer as soon as the widget tells of a change
-  // (a button of its text, in its constructor) and keeps it: one made
-  // before the role was given is dropped, and made again on demand.
-  QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
-  if (made != nullptr && dynamic_cast<RoleAccessible*>(made) == nullptr)
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  answerAnew(widget);
+}
+
+void setMenuButton(QAbstractButton* button) {
+  button->setProperty(menuProperty, true);
+  setRole(button, QAccessible::ButtonMenu);
 }
 
 void setSingleElement(QWidget* widget, QAccessible::Role role) {
@@ -105,6 +119,30 @@ void announce(QWidget* notification) {
   // shows already turns so again.
   if (notification->isVisible()) notification->hide();
   notification->show();
+}
+
+QString spokenText(const QString& text) {
+  QString plain;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text.at(i) == QLatin1Char('&')) {
+      if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&')) plain += text.at(++i);
+      continue;
+    }
+    plain += text.at(i);
+  }
+  return plain;
+}
+
+void useFactory(QAccessible::InterfaceFactory factory) {
+  static QList<QAccessible::InterfaceFactory> installed;
+  if (installed.contains(factory)) return;
+  installed.append(factory);
+  QAccessible::installFactory(factory);
+}
+
+void answerAnew(QWidget* widget) {
+  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 }  // namespace pimble::accessibility

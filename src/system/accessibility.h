@@ -6,14 +6,23 @@
 #include <QAccessible>
 #include <QString>
 
+class QAbstractButton;
 class QWidget;
 
 namespace pimble::accessibility {
 
 // The widget reads as `role` (a page tab, a notification, an alert ...)
-// in place of the role its class gives it. Set before the widget is first
-// looked at: its answer is kept from then on.
+// in place of the role its class gives it. A button keeps its text for a
+// name, tells whether it is on (a page tab whether it is chosen), and its
+// press is a click.
 void setRole(QWidget* widget, QAccessible::Role role);
+
+// A button that opens a menu: its press and "show menu" open the menu as a
+// click does, once the screen reader's request has been answered (the menu
+// runs a loop of its own until it closes, and the reader would wait for
+// its answer all that time; Qt's own answer for an instantly popping tool
+// button lists "show menu" and does nothing with it).
+void setMenuButton(QAbstractButton* button);
 
 // The widget reads as one element of that role, named by its accessible
 // name: the pictures and texts it is made of are not elements of their own.
@@ -24,5 +33,18 @@ void setSingleElement(QWidget* widget, QAccessible::Role role);
 // screen. Shown anew here, also where it shows already; the keyboard stays
 // where it is.
 void announce(QWidget* notification);
+
+// A button's text as it is said: without the mark of its shortcut's
+// letter ("&&" stands for "&").
+QString spokenText(const QString& text);
+
+// For a widget class that answers through a factory of its own: Qt asks
+// `factory` too, from now on (once, however often asked).
+void useFactory(QAccessible::InterfaceFactory factory);
+// Qt makes a widget's answer as soon as the widget tells of a change (a
+// button of its text, in its constructor), before the widget is what a
+// factory of ours answers for, and keeps it: that answer is dropped here,
+// to be made again when next asked. Call it once the widget is ours.
+void answerAnew(QWidget* widget);
 
 }  // namespace pimble::accessibility
