@@ -36,16 +36,8 @@ std::vector<QAccessibleInterface*> below(QAccessibleInterface* e) {
   return all;
 }
 
-class AccessibleTreeTest : public testing::SettingsFixture {
+class AccessibleTreeTest : public testing::SettingsWindowFixture {
  protected:
-  SettingsWindowController& controller() {
-    if (!controller_) {
-      controller_ = std::make_unique<SettingsWindowController>(model());
-      controller_->show();
-      QApplication::setActiveWindow(controller_->window());
-    }
-    return *controller_;
-  }
   QAccessibleInterface* of(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
   QAccessibleInterface* of(SettingsTab tab, const char* objectName) {
     return of(controller().page(tab)->findChild<QWidget*>(QString::fromLatin1(objectName)));
@@ -55,8 +47,6 @@ class AccessibleTreeTest : public testing::SettingsFixture {
     const auto labels = e->relations(QAccessible::Label);
     return name(e) + QStringLiteral(" / ") + (labels.empty() ? QString() : name(labels[0].first));
   }
-
-  std::unique_ptr<SettingsWindowController> controller_;
 };
 
 TEST_F(AccessibleTreeTest, NoPageHoldsAFrameOrAnUnnamedPictureAndEachTileIsOneText) {

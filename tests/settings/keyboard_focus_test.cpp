@@ -59,16 +59,8 @@ std::string name(QWidget* w) {
       .toStdString();
 }
 
-class KeyboardFocusTest : public testing::SettingsFixture {
+class KeyboardFocusTest : public testing::SettingsWindowFixture {
  protected:
-  SettingsWindowController& controller() {
-    if (!controller_) {
-      controller_ = std::make_unique<SettingsWindowController>(model());
-      controller_->show();
-      QApplication::setActiveWindow(controller_->window());
-    }
-    return *controller_;
-  }
   QWidget* focus() { return QApplication::focusWidget(); }
   QToolButton* tabButton(SettingsTab tab) { return controller().tabBar()->button(tab); }
   void press(int key, Qt::KeyboardModifiers mods = {}) {
@@ -116,8 +108,6 @@ class KeyboardFocusTest : public testing::SettingsFixture {
     expectShowsFocus(controller().tabBar(), tabButton(tab), quietBar);
     return stops;
   }
-
-  std::unique_ptr<SettingsWindowController> controller_;
 };
 
 TEST_F(KeyboardFocusTest, TabWalksEachTabInReadingOrderAndEveryStopShowsTheFocus) {

@@ -29,6 +29,7 @@
 
 #include "models/memory_persistence.h"
 #include "services/app_catalog.h"
+#include "settings/settings_window_controller.h"
 #include "state/app_model.h"
 #include "system/fake_time_source.h"
 #include "system/probe_test_support.h"
@@ -150,6 +151,21 @@ class SettingsFixture : public ::testing::Test {
   std::unique_ptr<AppModel> model_;
   std::vector<std::string> calls;
   std::vector<Reminder> remindedNow;
+};
+
+// The whole settings window on the fixture's model, made on first use,
+// shown and active, as the user has it.
+class SettingsWindowFixture : public SettingsFixture {
+ protected:
+  SettingsWindowController& controller() {
+    if (!controller_) {
+      controller_ = std::make_unique<SettingsWindowController>(model());
+      controller_->show();
+      QApplication::setActiveWindow(controller_->window());
+    }
+    return *controller_;
+  }
+  std::unique_ptr<SettingsWindowController> controller_;
 };
 
 // A fixture around one tab's view, built on first use and shown, with its

@@ -28,11 +28,16 @@ QDBusMessage call(const QDBusConnection& bus, const QString& service, const QStr
 
 using Node = std::pair<QString, QString>;  // bus name, object path
 
-std::vector<Node> children(const QDBusConnection& bus, const Node& node) {
-  const QDBusMessage reply = call(bus, node.first, node.second, accessible, "GetChildren");
+// The reply's first argument, or nothing where the call failed.
+std::optional<QDBusArgument> answer(const QDBusMessage& reply) {
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    return std::nullopt;
+  return reply.arguments().first().value<QDBusArgument>();
+}
+
+// An array of references to elements, (bus name, object path) each.
+std::vector<Node> elements(const QDBusArgument& arg) {
   std::vector<Node> out;
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return out;
-  const auto arg = reply.arguments().first().value<QDBusArgument>();
   arg.beginArray();
   while (!arg.atEnd()) {
     QString service;
@@ -46,6 +51,11 @@ std::vector<Node> children(const QDBusConnection& bus, const Node& node) {
   return out;
 }
 
+std::vector<Node> children(const QDBusConnection& bus, const Node& node) {
+  const auto arg = answer(call(bus, node.first, node.second, accessible, "GetChildren"));
+  return arg ? elements(*arg) : std::vector<Node>{};
+}
+
 QString replyText(const QDBusMessage& reply) {
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
   const QVariant value = reply.arguments().first();
@@ -55,14 +65,13 @@ QString replyText(const QDBusMessage& reply) {
 
 // Screen coordinates; empty for an element that does not show.
 QRect extents(const QDBusConnection& bus, const Node& node) {
-  const QDBusMessage reply = call(bus, node.first, node.second, "org.a11y.atspi.Component",
-                                  "GetExtents", {QVariant::fromValue(0u)});
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
-  const auto arg = reply.arguments().first().value<QDBusArgument>();
+  const auto arg = answer(call(bus, node.first, node.second, "org.a11y.atspi.Component",
+                               "GetExtents", {QVariant::fromValue(0u)}));
+  if (!arg) return {};
   int x = 0, y = 0, w = 0, h = 0;
-  arg.beginStructure();
-  arg >> x >> y >> w >> h;
-  arg.endStructure();
+  arg->beginStructure();
+  *arg >> x >> y >> w >> h;
+  arg->endStructure();
   return QRect(x, y, w, h);
 }
 
@@ -91,18 +100,17 @@ const char* const stateNames[] = {"invalid",         "active",
                                   "has popup",       "read only"};
 
 QStringList states(const QDBusConnection& bus, const Node& node) {
-  const QDBusMessage reply = call(bus, node.first, node.second, accessible, "GetState");
+  const auto arg = answer(call(bus, node.first, node.second, accessible, "GetState"));
   QStringList out;
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return out;
-  const auto arg = reply.arguments().first().value<QDBusArgument>();
+  if (!arg) return out;
   std::vector<quint32> words;
-  arg.beginArray();
-  while (!arg.atEnd()) {
+  arg->beginArray();
+  while (!arg->atEnd()) {
     quint32 word = 0;
-    arg >> word;
+    *arg >> word;
     words.push_back(word);
   }
-  arg.endArray();
+  arg->endArray();
   for (std::size_t w = 0; w < words.size(); ++w)
     for (int bit = 0; bit < 32; ++bit)
       if ((words[w] >> bit) & 1u) {
@@ -113,20 +121,19 @@ QStringList states(const QDBusConnection& bus, const Node& node) {
 }
 
 QStringList actionNames(const QDBusConnection& bus, const Node& node) {
-  const QDBusMessage reply =
-      call(bus, node.first, node.second, "org.a11y.atspi.Action", "GetActions");
+  const auto arg =
+      answer(call(bus, node.first, node.second, "org.a11y.atspi.Action", "GetActions"));
   QStringList out;
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return out;
-  const auto arg = reply.arguments().first().value<QDBusArgument>();
-  arg.beginArray();
-  while (!arg.atEnd()) {
+  if (!arg) return out;
+  arg->beginArray();
+  while (!arg->atEnd()) {
     QString name, description, keys;
-    arg.beginStructure();
-    arg >> name >> description >> keys;
-    arg.endStructure();
+    arg->beginStructure();
+    *arg >> name >> description >> keys;
+    arg->endStructure();
     out << name;
   }
-  arg.endArray();
+  arg->endArray();
   return out;
 }
 
@@ -138,30 +145,20 @@ QString nameOf(const QDBusConnection& bus, const Node& node) {
 // The names of the elements in a labelled-by relation to the node.
 QStringList labelledBy(const QDBusConnection& bus, const Node& node) {
   constexpr uint labelledByRelation = 2;
-  const QDBusMessage reply = call(bus, node.first, node.second, accessible, "GetRelationSet");
+  const auto arg = answer(call(bus, node.first, node.second, accessible, "GetRelationSet"));
   QStringList out;
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return out;
-  const auto arg = reply.arguments().first().value<QDBusArgument>();
-  std::vector<Node> labels;
-  arg.beginArray();
-  while (!arg.atEnd()) {
+  if (!arg) return out;
+  arg->beginArray();
+  while (!arg->atEnd()) {
     uint type = 0;
-    arg.beginStructure();
-    arg >> type;
-    arg.beginArray();
-    while (!arg.atEnd()) {
-      QString service;
-      QDBusObjectPath path;
-      arg.beginStructure();
-      arg >> service >> path;
-      arg.endStructure();
-      if (type == labelledByRelation) labels.emplace_back(service, path.path());
-    }
-    arg.endArray();
-    arg.endStructure();
+    arg->beginStructure();
+    *arg >> type;
+    const std::vector<Node> targets = elements(*arg);
+    arg->endStructure();
+    if (type == labelledByRelation)
+      for (const Node& label : targets) out << nameOf(bus, label);
   }
-  arg.endArray();
-  for (const Node& label : labels) out << nameOf(bus, label);
+  arg->endArray();
   return out;
 }
 
