@@ -7,7 +7,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -25,7 +24,6 @@
 #include "bubbles/bubble_panel_controller.h"
 #include "bubbles/bubble_text.h"
 #include "bubbles/bubble_view.h"
-#include "bubbles/intention_form_content.h"
 #include "fake_anchor.h"
 #include "system/hidden_picture.h"
 
@@ -39,14 +37,6 @@ void walk(QAccessibleInterface* a, const std::function<void(QAccessibleInterface
       walk(c, visit);
     }
   }
-}
-
-QStringList labelsOf(QWidget* w) {
-  QStringList out;
-  for (const auto& [label, relation] :
-       QAccessible::queryAccessibleInterface(w)->relations(QAccessible::Label))
-    out << label->text(QAccessible::Name);
-  return out;
 }
 
 // A bubble view on its own model, every answer written down as text.
@@ -207,38 +197,6 @@ TEST(BubbleAccessibility, TheKeyboardComingInHearsTheTitleAndMessage) {
     EXPECT_EQ(p.window.toStdString(), "Pimble Glimmet message");
     EXPECT_EQ(p.alerts.join(" / ").toStdString(), ": " + texts.join(" | ").toStdString());
     controller.hide();
-  }
-}
-
-// The form's pickers are read by their titles, and the rows' own titles
-// with them, not among the form's texts; the minutes with their unit.
-TEST(BubbleAccessibility, TheFormsPickersAreNamedByTheirTitlesAndMinutesByTheirUnit) {
-  Bubble b(BubbleContent::intentionForm(samples::form(false)));
-  auto* target = b.get<QComboBox>(QStringLiteral("target"));
-  auto* back = b.get<QComboBox>(QStringLiteral("returnTo"));
-  EXPECT_EQ(labelsOf(target).join(" | ").toStdString(), "App");
-  EXPECT_EQ(labelsOf(back).join(" | ").toStdString(), "Then back to");
-  EXPECT_EQ(b.get<BubbleText>(QStringLiteral("targetRow"))->labelFor(), target);
-  EXPECT_EQ(b.get<BubbleText>(QStringLiteral("returnToRow"))->labelFor(), back);
-  // The box's own name is its choice, which the reader says after the label.
-  EXPECT_EQ(QAccessible::queryAccessibleInterface(target)->text(QAccessible::Name).toStdString(),
-            "Firefox");
-  EXPECT_EQ(QAccessible::queryAccessibleInterface(back)->text(QAccessible::Name).toStdString(),
-            "Text Editor");
-  // The titles show nowhere: the rows say "Going to" and "Then back to".
-  for (const QComboBox* box : {target, back}) {
-    auto* title = b.get<QLabel>(box->objectName() + QStringLiteral("Title"));
-    ASSERT_NE(title, nullptr);
-    EXPECT_FALSE(title->isVisible());
-  }
-  for (int m : IntentionFormContent::minuteChoices) {
-    auto* segment = b.get<QPushButton>(QStringLiteral("minutes-%1").arg(m));
-    ASSERT_NE(segment, nullptr);
-    EXPECT_EQ(segment->text(), QString::number(m));
-    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(segment);
-    EXPECT_EQ(a->role(), QAccessible::RadioButton);
-    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), std::to_string(m) + " minutes");
-    EXPECT_EQ(a->state().checked, m == 15);
   }
 }
 

@@ -115,36 +115,6 @@ TEST_F(AccessibleTreeTest, TodaysValuesAreTextsInWordsLabelledByTheirTitles) {
   EXPECT_EQ(read(of(SettingsTab::progress, "personalCount")), "1 / Personal reminders");
 }
 
-// A menu button's action is answered at once and its menu comes after: a
-// screen reader waits for the answer, and a menu holds whoever opened it
-// until it closes.
-TEST_F(AccessibleTreeTest, AMenuButtonsActionIsAnsweredBeforeItsMenuComes) {
-  running({{"org.mozilla.firefox", "Firefox"}});
-  model().watch(ReturnTarget{"org.videolan.VLC", "VLC"});
-  controller().show(SettingsTab::awareness);
-  auto* view = static_cast<AwarenessSettingsView*>(controller().page(SettingsTab::awareness));
-  WatchedAppRow* row = view->rows().at(0);
-  for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
-           view->addAppMenu(), row->categoryButton(), row->limit(AwarenessMode::work)->button()}) {
-    bool answered = false;
-    std::optional<bool> answeredWhenShown;
-    QTimer watch;
-    watch.setInterval(1);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-      if (QWidget* menu = QApplication::activePopupWidget()) {
-        answeredWhenShown = answered;
-        menu->close();
-        watch.stop();
-      }
-    });
-    watch.start();
-    of(button)->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
-    answered = true;
-    QTRY_VERIFY(answeredWhenShown.has_value());
-    EXPECT_TRUE(*answeredWhenShown) << button->objectName().toStdString();
-  }
-}
-
 TEST_F(AccessibleTreeTest, TheRemindersListReadsEachRowWithItsSwitchAsTheKeyboardGoesThrough) {
   model().addCustomReminder();
   std::vector<Reminder> edited = model().reminders();

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include "system/accessibility.h"
 #include "system/hidden_picture.h"
@@ -104,6 +109,45 @@ TEST(Accessibility, ARoleGivenToAButtonKeepsItsNameStateAndAClickForItsPress) {
   tab.setEnabled(false);
   EXPECT_FALSE(
       a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+}
+
+// A screen reader waits for its action's answer, and a menu holds whoever
+// opened it until it closes: the menu comes once the action is answered.
+TEST(Accessibility, AMenuButtonOpensItsMenuOnceItsActionIsAnswered) {
+  QToolButton button;
+  button.setText(QStringLiteral("Later"));
+  button.setPopupMode(QToolButton::InstantPopup);
+  QMenu menu;
+  menu.addAction(QStringLiteral("In 10 minutes"));
+  button.setMenu(&menu);
+  button.setAttribute(Qt::WA_DontShowOnScreen);
+  button.show();
+  accessibility::setMenuButton(&button);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&button);
+  EXPECT_EQ(a->role(), QAccessible::ButtonMenu);
+  EXPECT_EQ(a->text(QAccessible::Name), "Later");
+  EXPECT_TRUE(a->state().hasPopup);
+  int opened = 0;
+  bool answered = false;
+  QTimer closer;
+  closer.setInterval(1);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QApplication::activePopupWidget() == &menu) {
+      EXPECT_TRUE(answered) << "the menu came before the action was answered";
+      ++opened;
+      menu.close();
+    }
+  });
+  closer.start();
+  for (const QString& action : a->actionInterface()->actionNames()) {
+    if (action == QAccessibleActionInterface::setFocusAction()) continue;
+    answered = false;
+    a->actionInterface()->doAction(action);
+    answered = true;
+    const int before = opened;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened > before; }, 2000)) << action.toStdString();
+  }
+  EXPECT_EQ(opened, 2) << "its press and its \"show menu\"";
 }
 
 TEST(Accessibility, OneElementHidesWhatItIsMadeOf) {
