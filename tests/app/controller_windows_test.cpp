@@ -84,9 +84,12 @@ TEST_F(ControllerWindowsTest, TimeInTheSettingsWindowIsNotCountedToTheApplicatio
   };
   ScopedProcess xterm("xterm", {"-title", "pimble-counted", "-e", "sleep", "120"});
   ASSERT_TRUE(xterm.started());
-  ASSERT_TRUE(waitUntil([&] {
-    return runTool("wmctrl", {"-a", "pimble-counted"}) && inFront("debian-xterm");
-  }));
+  // A busy machine can keep a new xterm from the screen for seconds.
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return runTool("wmctrl", {"-a", "pimble-counted"}) && inFront("debian-xterm");
+      },
+      std::chrono::seconds(20)));
   time.advance(Seconds(5));
 
   c.openSettings();

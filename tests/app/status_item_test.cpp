@@ -197,7 +197,8 @@ TEST_F(StatusItemTest, InTrayerTheIconEmbedsAndARightClickOpensTheRebuiltMenu) {
   EXPECT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
   QSystemTrayIcon& tray = *item.trayIcon();
   // Embedded: inside trayer's strip at the top right of the screen.
-  ASSERT_TRUE(waitUntil([&] { return tray.geometry().x() > 1000; }));
+  // On a busy machine trayer can take seconds to take the icon in.
+  ASSERT_TRUE(waitUntil([&] { return tray.geometry().x() > 1000; }, std::chrono::seconds(20)));
   // The click goes where trayer shows the icon's window: Qt may know of the
   // window's place in the strip before trayer maps it there.
   QWidget* icon = nullptr;
