@@ -62,7 +62,7 @@ class ReminderRow : public QWidget {
     // The title says what the symbol shows.
     symbol_ = new HiddenPicture(this, QSize(kRowSymbolWidth, kRowSymbolPoints));
     symbol_->setObjectName(QStringLiteral("reminderRowSymbol"));
-    row->addItem(symbol_->place());
+    row->addItem(symbol_->placeAsTallAsItsRow());
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     title_ = new ElidedLabel(this);
@@ -85,10 +85,8 @@ class ReminderRow : public QWidget {
   void setReminder(const Reminder& r) {
     const QSignalBlocker quiet(switch_);
     const QColor tint = r.isEnabled ? BubbleLook::accent() : secondary(this);
-    symbol_->setPixmap(
-        form::placedIn(SymbolImage::pixmap(ReminderBubbleContent::symbol(r.kind), kRowSymbolPoints,
-                                           tint, qGuiApp->devicePixelRatio()),
-                       symbol_->size(), Qt::AlignCenter, qGuiApp->devicePixelRatio()));
+    symbol_->setPixmap(SymbolImage::pixmap(ReminderBubbleContent::symbol(r.kind), kRowSymbolPoints,
+                                           tint, qGuiApp->devicePixelRatio()));
     // One line: a long title is cut with an ellipsis, the editor shows it whole.
     title_->setFullText(QString::fromStdString(r.title));
     every_->setText(QStringLiteral("Every ") + RemindersSettingsView::describe(r.intervalMinutes));

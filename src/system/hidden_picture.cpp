@@ -6,12 +6,15 @@
 #include <QPainter>
 #include <QStyle>
 #include <QWidget>
+#include <algorithm>
 
 namespace pimble {
 
 struct HiddenPicture::Place {
   QSize size;
   Qt::Alignment alignment;
+  // As tall as its row, the picture at `alignment` in it.
+  bool rowTall = false;
   QRect room;  // what the layout gave
   Qt::LayoutDirection direction = Qt::LeftToRight;
 };
@@ -28,7 +31,9 @@ class PictureItem : public QLayoutItem {
   }
   QSize sizeHint() const override { return place_->size; }
   QSize minimumSize() const override { return place_->size; }
-  QSize maximumSize() const override { return place_->size; }
+  QSize maximumSize() const override {
+    return place_->rowTall ? QSize(place_->size.width(), QLAYOUTSIZE_MAX) : place_->size;
+  }
   Qt::Orientations expandingDirections() const override { return {}; }
   bool isEmpty() const override { return false; }
   void setGeometry(const QRect& room) override {
@@ -41,15 +46,28 @@ class PictureItem : public QLayoutItem {
     }
   }
   QRect geometry() const override {
-    if (place_->room.isNull()) return {};
-    const Qt::Alignment a = place_->alignment;
-    // Centred along each direction the alignment leaves open, as Qt places
-    // a widget in the room its layout gives it.
-    Qt::Alignment placed = a;
-    if (!(a & Qt::AlignHorizontal_Mask)) placed |= Qt::AlignHCenter;
-    if (!(a & Qt::AlignVertical_Mask)) placed |= Qt::AlignVCenter;
-    return QStyle::alignedRect(place_->direction, placed,
-                               place_->size.boundedTo(place_->room.size()), place_->room);
+    const QRect room = place_->room;
+    if (room.isNull()) return {};
+    if (place_->rowTall) {
+      const int width = std::min(place_->size.width(), room.width());
+      return {room.x() + (room.width() - width) / 2, room.y(), width, room.height()};
+    }
+    // Where Qt puts a widget of that size in the room its layout gives it:
+    // at the alignment's side, or in the middle, the odd pixel below and
+    // to the right of it.
+    const QSize size = place_->size.boundedTo(room.size());
+    const Qt::Alignment across = QStyle::visualAlignment(place_->direction, place_->alignment);
+    int x = room.x();
+    int y = room.y();
+    if (across & Qt::AlignRight)
+      x += room.width() - size.width();
+    else if (!(across & Qt::AlignLeft))
+      x += (room.width() - size.width()) / 2;
+    if (place_->alignment & Qt::AlignBottom)
+      y += room.height() - size.height();
+    else if (!(place_->alignment & Qt::AlignTop))
+      y += (room.height() - size.height()) / 2;
+    return {QPoint(x, y), size};
   }
 
  private:
@@ -68,6 +86,14 @@ HiddenPicture::HiddenPicture(QWidget* host, QSize size)
 QLayoutItem* HiddenPicture::place(Qt::Alignment alignment) {
   place_->alignment = alignment;
   return new PictureItem(place_, host_);
+}
+
+QLayoutItem* HiddenPicture::placeAsTallAsItsRow(Qt::Alignment alignment) {
+  place_->rowTall = true;
+  // The item keeps no alignment of its own: the room is the row's.
+  QLayoutItem* item = new PictureItem(place_, host_);
+  place_->alignment = alignment;
+  return item;
 }
 
 void HiddenPicture::setPixmap(const QPixmap& pixmap) {
@@ -91,6 +117,13 @@ QRect HiddenPicture::geometry() const {
   return PictureItem(place_, nullptr).geometry();
 }
 
+QRect HiddenPicture::drawnRect() const {
+  const QRect room = geometry();
+  if (!place_->rowTall || room.isEmpty() || pixmap_.isNull()) return room;
+  const QSize own = (QSizeF(pixmap_.size()) / pixmap_.devicePixelRatio()).toSize();
+  return QStyle::alignedRect(place_->direction, place_->alignment, own, room);
+}
+
 bool HiddenPicture::eventFilter(QObject* watched, QEvent* event) {
   if (watched != host_ || event->type() != QEvent::Paint) return false;
   // The host draws itself first; its pictures go on top, under its
@@ -101,7 +134,7 @@ bool HiddenPicture::eventFilter(QObject* watched, QEvent* event) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   for (const HiddenPicture* picture :
        host_->findChildren<const HiddenPicture*>(Qt::FindDirectChildrenOnly)) {
-    const QRect where = picture->geometry();
+    const QRect where = picture->drawnRect();
     if (!picture->pixmap_.isNull() && !where.isEmpty()) painter.drawPixmap(where, picture->pixmap_);
   }
   return true;

@@ -27,15 +27,22 @@ class HiddenPicture : public QObject {
   // room the layout gives it, at `alignment`, centred where that says
   // nothing.
   QLayoutItem* place(Qt::Alignment alignment = {});
+  // The place a label showing it takes where the label is as wide as
+  // `size` and as tall as its row: the picture drawn at its own size in
+  // that room, at `alignment`, as a label draws its picture.
+  QLayoutItem* placeAsTallAsItsRow(Qt::Alignment alignment = Qt::AlignCenter);
 
-  // Drawn at its size (the pixmap's device pixel ratio kept).
+  // Drawn at its size, or at its own in a place as tall as its row (the
+  // pixmap's device pixel ratio kept).
   void setPixmap(const QPixmap& pixmap);
   const QPixmap& pixmap() const { return pixmap_; }
   QSize size() const;
   void setSize(QSize size);
-  // Where it is drawn, in the host's coordinates; empty before its
+  // The room it stands in, in the host's coordinates; empty before its
   // layout has placed it.
   QRect geometry() const;
+  // Where its picture is drawn in that room.
+  QRect drawnRect() const;
   QWidget* host() const { return host_; }
 
   // Shared with its layout's item.

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
+#include <vector>
 
 #include "system/accessibility.h"
 #include "system/hidden_picture.h"
@@ -31,22 +33,13 @@ QPixmap dot(QSize size) {
   return p;
 }
 
-// The same row twice: a picture in a label, and the same picture hidden.
-QImage row(bool hidden, QWidget** host, Qt::Alignment alignment = {}) {
+// A row of a picture and a text, the picture added by `add`.
+QImage row(const std::function<void(QWidget*, QHBoxLayout*)>& add, QWidget** host) {
   auto* w = new QWidget;
   w->setAttribute(Qt::WA_DontShowOnScreen);
   auto* layout = new QHBoxLayout(w);
   layout->setContentsMargins(3, 5, 3, 5);
-  if (hidden) {
-    auto* picture = new HiddenPicture(w, QSize(14, 14));
-    picture->setPixmap(dot(QSize(14, 14)));
-    layout->addItem(picture->place(alignment));
-  } else {
-    auto* label = new QLabel(w);
-    label->setPixmap(dot(QSize(14, 14)));
-    label->setFixedSize(14, 14);
-    layout->addWidget(label, 0, alignment);
-  }
+  add(w, layout);
   auto* text = new QLabel(QStringLiteral("Stretch it out, up high"), w);
   text->setMinimumHeight(30);
   layout->addWidget(text, 1);
@@ -56,13 +49,45 @@ QImage row(bool hidden, QWidget** host, Qt::Alignment alignment = {}) {
   return w->grab().toImage();
 }
 
+// The picture drawn where a label would show it, in a label of its size or
+// of free height; the odd pixel of an odd size in an even room goes where
+// Qt puts it.
 TEST(HiddenPicture, IsDrawnWhereALabelWouldShowItYetIsNoElement) {
-  for (Qt::Alignment a : {Qt::Alignment(), Qt::Alignment(Qt::AlignTop)}) {
+  const QPixmap picture = dot(QSize(13, 13));
+  struct Case {
+    std::function<void(QWidget*, QHBoxLayout*)> label, hidden;
+  };
+  std::vector<Case> cases;
+  for (Qt::Alignment a :
+       {Qt::Alignment(), Qt::Alignment(Qt::AlignTop), Qt::AlignVCenter | Qt::AlignRight}) {
+    cases.push_back({[=](QWidget* w, QHBoxLayout* l) {
+                       auto* label = new QLabel(w);
+                       label->setPixmap(picture);
+                       label->setFixedSize(13, 13);
+                       l->addWidget(label, 0, a);
+                     },
+                     [=](QWidget* w, QHBoxLayout* l) {
+                       auto* hidden = new HiddenPicture(w, QSize(13, 13));
+                       hidden->setPixmap(picture);
+                       l->addItem(hidden->place(a));
+                     }});
+  }
+  cases.push_back({[=](QWidget* w, QHBoxLayout* l) {
+                     auto* label = new QLabel(w);
+                     label->setPixmap(picture);
+                     label->setFixedWidth(18);
+                     label->setAlignment(Qt::AlignCenter);
+                     l->addWidget(label);
+                   },
+                   [=](QWidget* w, QHBoxLayout* l) {
+                     auto* hidden = new HiddenPicture(w, QSize(18, 13));
+                     hidden->setPixmap(picture);
+                     l->addItem(hidden->placeAsTallAsItsRow());
+                   }});
+  for (std::size_t i = 0; i < cases.size(); ++i) {
     QWidget* shown = nullptr;
     QWidget* hidden = nullptr;
-    const QImage withLabel = row(false, &shown, a);
-    const QImage withPicture = row(true, &hidden, a);
-    EXPECT_EQ(withLabel, withPicture) << "alignment " << int(a);
+    EXPECT_EQ(row(cases[i].label, &shown), row(cases[i].hidden, &hidden)) << "case " << i;
     // The label's picture is an image element; the hidden one is none.
     EXPECT_EQ(QAccessible::queryAccessibleInterface(shown)->childCount(), 2);
     QAccessibleInterface* host = QAccessible::queryAccessibleInterface(hidden);
