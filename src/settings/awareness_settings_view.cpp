@@ -128,9 +128,9 @@ AwarenessSettingsView::AwarenessSettingsView(AppModel& model, QWidget* parent)
     const QSize room(kNoteSymbolPoints + 4, kNoteSymbolPoints);
     auto* symbol = new HiddenPicture(holder, room);
     symbol->setObjectName(QStringLiteral("observationSymbol"));
-    symbol->setPixmap(form::placedIn(
-        SymbolImage::pixmap(seen.symbol, kNoteSymbolPoints, secondary, qGuiApp->devicePixelRatio()),
-        room, Qt::AlignTop | Qt::AlignHCenter, qGuiApp->devicePixelRatio()));
+    symbol->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    symbol->setPixmap(SymbolImage::pixmap(seen.symbol, kNoteSymbolPoints, secondary,
+                                          qGuiApp->devicePixelRatio()));
     auto* line = new QHBoxLayout(holder);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);

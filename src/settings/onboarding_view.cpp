@@ -5,11 +5,9 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -115,6 +113,7 @@ OnboardingView::OnboardingView(AppModel& model, OnboardingState& state, Onboardi
   // The pose is decoration: the title says what the page is.
   pose_ = new HiddenPicture(content_, QSize(poseWidth, poseHeight));
   pose_->setObjectName(QStringLiteral("pose"));
+  pose_->setAlignment(Qt::AlignCenter);
   row->addItem(pose_->place(Qt::AlignVCenter));
   column_ = new QWidget(content_);
   column_->setFixedWidth(pageWidth);
@@ -274,16 +273,7 @@ void OnboardingView::showStep(OnboardingStep step, bool animated) {
       QImage fitted = it->second.scaled(QSize(poseWidth, poseHeight) * dpr, Qt::KeepAspectRatio,
                                         Qt::SmoothTransformation);
       fitted.setDevicePixelRatio(dpr);
-      // The picture fills its place: the fitted pose stands in the middle
-      // of it, where a label of that size would show it.
-      QPixmap placed(QSize(poseWidth, poseHeight) * dpr);
-      placed.setDevicePixelRatio(dpr);
-      placed.fill(Qt::transparent);
-      QPainter painter(&placed);
-      style()->drawItemPixmap(&painter, QRect(0, 0, poseWidth, poseHeight), Qt::AlignCenter,
-                              QPixmap::fromImage(fitted));
-      painter.end();
-      pose_->setPixmap(placed);
+      pose_->setPixmap(QPixmap::fromImage(fitted));
       shownPose_ = state;
     }
   }

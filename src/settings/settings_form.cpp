@@ -311,20 +311,6 @@ QMessageBox* confirm(QWidget* parent, const QString& question, const QString& de
   return box;
 }
 
-QPixmap placedIn(const QPixmap& picture, QSize size, Qt::Alignment alignment, qreal ratio) {
-  QPixmap placed(size * ratio);
-  placed.setDevicePixelRatio(ratio);
-  placed.fill(Qt::transparent);
-  if (picture.isNull()) return placed;
-  // Where a label draws it: its own size, aligned in the label's room.
-  const QRect at =
-      QStyle::alignedRect(Qt::LeftToRight, alignment, picture.size() / picture.devicePixelRatio(),
-                          QRect(QPoint(0, 0), size));
-  QPainter p(&placed);
-  p.drawPixmap(at.topLeft(), picture);
-  return placed;
-}
-
 QString inlineSymbol(std::string_view symbol, int points, const QColor& color) {
   QByteArray png;
   QBuffer buffer(&png);

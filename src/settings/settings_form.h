@@ -135,11 +135,6 @@ QMessageBox* confirm(QWidget* parent, const QString& question, const QString& de
                      const QString& action, const char* actionName,
                      std::function<void()> confirmed);
 
-// A picture of `size` points, for a screen of that pixel ratio, that
-// shows `picture` where and as a label of that size would show it, at
-// `alignment`: for a picture drawn in a label's place.
-QPixmap placedIn(const QPixmap& picture, QSize size, Qt::Alignment alignment, qreal ratio);
-
 // An inline picture of a symbol for rich text, in the given colour.
 QString inlineSymbol(std::string_view symbol, int points, const QColor& color);
 

@@ -230,10 +230,9 @@ void WatchedAppRow::loadIcon() {
   iconShown_ = true;
   const QIcon icon = iconFor(bundleID_);
   const QSize side(AppDirectory::iconPoints, AppDirectory::iconPoints);
-  // A theme may hold the icon only smaller: at the left, centred upright,
-  // as a label shows it.
-  icon_->setPixmap(form::placedIn(icon.pixmap(side, devicePixelRatioF()), side,
-                                  Qt::AlignLeft | Qt::AlignVCenter, devicePixelRatioF()));
+  // A theme may hold the icon only smaller: then at the left, centred
+  // upright.
+  icon_->setPixmap(icon.pixmap(side, devicePixelRatioF()));
 }
 
 }  // namespace pimble

@@ -12,8 +12,8 @@ namespace pimble {
 
 struct HiddenPicture::Place {
   QSize size;
-  Qt::Alignment alignment;
-  // As tall as its row, the picture at `alignment` in it.
+  Qt::Alignment alignment;                                   // in the layout's room
+  Qt::Alignment picture = Qt::AlignLeft | Qt::AlignVCenter;  // in its place
   bool rowTall = false;
   QRect room;  // what the layout gave
   Qt::LayoutDirection direction = Qt::LeftToRight;
@@ -91,9 +91,14 @@ QLayoutItem* HiddenPicture::place(Qt::Alignment alignment) {
 QLayoutItem* HiddenPicture::placeAsTallAsItsRow(Qt::Alignment alignment) {
   place_->rowTall = true;
   // The item keeps no alignment of its own: the room is the row's.
-  QLayoutItem* item = new PictureItem(place_, host_);
-  place_->alignment = alignment;
-  return item;
+  place_->alignment = {};
+  setAlignment(alignment);
+  return new PictureItem(place_, host_);
+}
+
+void HiddenPicture::setAlignment(Qt::Alignment alignment) {
+  place_->picture = alignment;
+  host_->update(geometry());
 }
 
 void HiddenPicture::setPixmap(const QPixmap& pixmap) {
@@ -117,13 +122,6 @@ QRect HiddenPicture::geometry() const {
   return PictureItem(place_, nullptr).geometry();
 }
 
-QRect HiddenPicture::drawnRect() const {
-  const QRect room = geometry();
-  if (!place_->rowTall || room.isEmpty() || pixmap_.isNull()) return room;
-  const QSize own = (QSizeF(pixmap_.size()) / pixmap_.devicePixelRatio()).toSize();
-  return QStyle::alignedRect(place_->direction, place_->alignment, own, room);
-}
-
 bool HiddenPicture::eventFilter(QObject* watched, QEvent* event) {
   if (watched != host_ || event->type() != QEvent::Paint) return false;
   // The host draws itself first; its pictures go on top, under its
@@ -131,11 +129,17 @@ bool HiddenPicture::eventFilter(QObject* watched, QEvent* event) {
   // the paint draws them all: the paint goes no further.
   static_cast<QObject*>(host_)->event(event);
   QPainter painter(host_);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
   for (const HiddenPicture* picture :
        host_->findChildren<const HiddenPicture*>(Qt::FindDirectChildrenOnly)) {
-    const QRect where = picture->drawnRect();
-    if (!picture->pixmap_.isNull() && !where.isEmpty()) painter.drawPixmap(where, picture->pixmap_);
+    const QRect room = picture->geometry();
+    if (picture->pixmap_.isNull() || room.isEmpty()) continue;
+    // As a label draws it: a picture stretched to its place's points would
+    // be resampled, and blur, where a point is not a whole number of
+    // pixels (a screen scaled by 1.5).
+    host_->style()->drawItemPixmap(
+        &painter, room,
+        QStyle::visualAlignment(picture->place_->direction, picture->place_->picture),
+        picture->pixmap_);
   }
   return true;
 }

@@ -28,12 +28,16 @@ class HiddenPicture : public QObject {
   // nothing.
   QLayoutItem* place(Qt::Alignment alignment = {});
   // The place a label showing it takes where the label is as wide as
-  // `size` and as tall as its row: the picture drawn at its own size in
-  // that room, at `alignment`, as a label draws its picture.
+  // `size` and as tall as its row, the picture at `alignment` in it.
   QLayoutItem* placeAsTallAsItsRow(Qt::Alignment alignment = Qt::AlignCenter);
+  // Where the picture stands in its place, as a label's alignment says
+  // where a label's picture stands: at the left, centred upright, unless
+  // told otherwise.
+  void setAlignment(Qt::Alignment alignment);
 
-  // Drawn at its size, or at its own in a place as tall as its row (the
-  // pixmap's device pixel ratio kept).
+  // Drawn as a label draws its picture: at the pixmap's own size (its
+  // device pixel ratio kept), pixel for pixel, at its alignment in its
+  // place.
   void setPixmap(const QPixmap& pixmap);
   const QPixmap& pixmap() const { return pixmap_; }
   QSize size() const;
@@ -41,8 +45,6 @@ class HiddenPicture : public QObject {
   // The room it stands in, in the host's coordinates; empty before its
   // layout has placed it.
   QRect geometry() const;
-  // Where its picture is drawn in that room.
-  QRect drawnRect() const;
   QWidget* host() const { return host_; }
 
   // Shared with its layout's item.

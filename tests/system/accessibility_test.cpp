@@ -17,14 +17,18 @@
 #include <functional>
 #include <vector>
 
+#include "support/desktop_peers.h"
 #include "system/accessibility.h"
 #include "system/hidden_picture.h"
 
 namespace pimble {
 namespace {
 
+// A picture for this screen, as the program makes its symbols.
 QPixmap dot(QSize size) {
-  QPixmap p(size);
+  const qreal ratio = qApp->devicePixelRatio();
+  QPixmap p(size * ratio);
+  p.setDevicePixelRatio(ratio);
   p.fill(Qt::transparent);
   QPainter painter(&p);
   painter.setBrush(QColor(230, 120, 20));
@@ -49,9 +53,11 @@ QImage row(const std::function<void(QWidget*, QHBoxLayout*)>& add, QWidget** hos
   return w->grab().toImage();
 }
 
-// The picture drawn where a label would show it, in a label of its size or
-// of free height; the odd pixel of an odd size in an even room goes where
-// Qt puts it.
+// The picture drawn where and as a label would show it, in a label of its
+// size, of free height, or of a wider room with its picture at the top; the
+// odd pixel of an odd size in an even room goes where Qt puts it. Also on
+// screens scaled by 1.5, where a picture stretched to its points would be
+// resampled and blur, and by 2.
 TEST(HiddenPicture, IsDrawnWhereALabelWouldShowItYetIsNoElement) {
   const QPixmap picture = dot(QSize(13, 13));
   struct Case {
@@ -84,6 +90,19 @@ TEST(HiddenPicture, IsDrawnWhereALabelWouldShowItYetIsNoElement) {
                      hidden->setPixmap(picture);
                      l->addItem(hidden->placeAsTallAsItsRow());
                    }});
+  cases.push_back({[=](QWidget* w, QHBoxLayout* l) {
+                     auto* label = new QLabel(w);
+                     label->setPixmap(picture);
+                     label->setFixedWidth(17);
+                     label->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+                     l->addWidget(label, 0, Qt::AlignTop);
+                   },
+                   [=](QWidget* w, QHBoxLayout* l) {
+                     auto* hidden = new HiddenPicture(w, QSize(17, 13));
+                     hidden->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+                     hidden->setPixmap(picture);
+                     l->addItem(hidden->place(Qt::AlignTop));
+                   }});
   for (std::size_t i = 0; i < cases.size(); ++i) {
     QWidget* shown = nullptr;
     QWidget* hidden = nullptr;
@@ -95,6 +114,15 @@ TEST(HiddenPicture, IsDrawnWhereALabelWouldShowItYetIsNoElement) {
     EXPECT_EQ(host->child(0)->role(), QAccessible::StaticText);
     delete shown;
     delete hidden;
+  }
+  if (qEnvironmentVariableIsSet("PIMBLE_TEST_SCALED")) return;
+  for (const char* scale : {"1.5", "2"}) {
+    const testing::CopyRun copy =
+        testing::runThisTestInACopy({"PIMBLE_TEST_SCALED=1", "QT_QPA_PLATFORM=offscreen",
+                                     QStringLiteral("QT_SCALE_FACTOR=") + QLatin1String(scale)},
+                                    std::chrono::seconds(60));
+    ASSERT_TRUE(copy.finished) << scale;
+    EXPECT_EQ(copy.exitCode, 0) << "scaled by " << scale << ":\n" << copy.output.constData();
   }
 }
 
