@@ -36,8 +36,8 @@ TEST_F(ScreenReaderSettingsTest, TheTreeHoldsPageTabsSwitchesValuesAndTilesAndIt
   const qint64 pid = pimble->pid();
   QStringList tabs;
   for (const AccessibleElement& tab : showing(pid, "page tab")) tabs << tab.name;
-  EXPECT_EQ(tabs, (QStringList{"General", "Reminders", "Awareness", "Appearance",
-                               "Focus & Quiet Hours", "Progress"}));
+  EXPECT_EQ(tabs.join(", ").toStdString(),
+            "General, Reminders, Awareness, Appearance, Focus & Quiet Hours, Progress");
   const auto tab = [&](const QString& name) {
     const auto e = bus_->element(pid, "page tab", name);
     EXPECT_TRUE(e.has_value()) << name.toStdString();
