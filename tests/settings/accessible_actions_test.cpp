@@ -69,18 +69,20 @@ class AccessibleActionsTest : public testing::SettingsFixture {
     // Menus and dialogs that come up are noted and closed, also from
     // within a menu's own loop.
     closer_.setInterval(1);
-    QObject::connect(&closer_, &QTimer::timeout, [this] {
-      if (QWidget* popup = QApplication::activePopupWidget()) {
-        shown_ << QString::fromLatin1(popup->metaObject()->className());
-        if (auto* menu = qobject_cast<QMenu*>(popup))
-          for (QAction* a : menu->actions()) shown_ << a->text();
-        popup->close();
-      }
-      if (QWidget* modal = QApplication::activeModalWidget()) {
-        shown_ << modal->objectName();
-        modal->close();
-      }
-    });
+    QObject::connect(&closer_, &QTimer::timeout, [this] { noteWhatCameUp(); });
+  }
+
+  void noteWhatCameUp() {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      shown_ << QString::fromLatin1(popup->metaObject()->className());
+      if (auto* menu = qobject_cast<QMenu*>(popup))
+        for (QAction* a : menu->actions()) shown_ << a->text();
+      popup->close();
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      shown_ << modal->objectName();
+      modal->close();
+    }
   }
 
   QWidget* window() { return controller_->window(); }
@@ -109,6 +111,9 @@ class AccessibleActionsTest : public testing::SettingsFixture {
       QTest::qWait(10);
     }
     QCoreApplication::processEvents();
+    // What came up at once (a combo box's list) is noted here too: on a
+    // busy machine the closer need not have run since.
+    noteWhatCameUp();
     closer_.stop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::vector<Reminder> listed = model().reminders();
