@@ -138,6 +138,7 @@ void HotKey::unregisterKey() {
   if (!registered_) return;
   registered_ = false;
   onPressed_ = nullptr;
+  chord_ = Chord::off;
   QCoreApplication::instance()->removeNativeEventFilter(this);
   release();
 }
@@ -211,12 +212,23 @@ bool HotKey::nativeEventFilter(const QByteArray& eventType, void* message, qintp
     followQueued_ = true;
     QMetaObject::invokeMethod(this, &HotKey::followMapping, Qt::QueuedConnection);
   }
+  // The grab reports the keys in the program's own window once it has the
+  // keyboard: the releases of the shortcut's keys would come to what the
+  // shortcut opened as keys let go there. A screen reader hears them, takes
+  // that window for the active one before it has read its coming, and then
+  // reads the field without the window's title.
+  if (type == XCB_KEY_RELEASE)
+    return releasesTheChord(*reinterpret_cast<xcb_key_press_event_t*>(event));
   if (type != XCB_KEY_PRESS || !grabbed_) return false;
   auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
   const unsigned ignored = XCB_MOD_MASK_LOCK | numLockMask_;
   if (press->detail != keycode_ || press->event != root_ ||
-      (press->state & ~ignored & 0xFF) != kModifiers)
+      (press->state & ~ignored & 0xFF) != kModifiers) {
+    // Another key: the user has gone on, and what they release now is theirs.
+    if (press->detail != keycode_) chord_ = Chord::off;
     return false;
+  }
+  chord_ = Chord::held;
   // Handed on through the event loop: the handler may unregister the key.
   QMetaObject::invokeMethod(
       this,
@@ -229,6 +241,24 @@ bool HotKey::nativeEventFilter(const QByteArray& eventType, void* message, qintp
   // the keyboard. No window of Qt's is the root window, so nothing else
   // reads it as a key typed.
   return false;
+}
+
+bool HotKey::releasesTheChord(const xcb_key_press_event_t& up) {
+  if (chord_ == Chord::off) return false;
+  // The state before this release: which of Ctrl and Alt are still down.
+  const unsigned down = up.state & kModifiers;
+  if (up.detail == keycode_) {
+    chord_ = down != 0 ? Chord::released : Chord::off;
+    return true;
+  }
+  if (down == 0) {
+    chord_ = Chord::off;
+    return false;
+  }
+  // Ctrl or Alt let go; the last of them ends the chord once I is up.
+  if (chord_ == Chord::released && (down == XCB_MOD_MASK_CONTROL || down == XCB_MOD_MASK_1))
+    chord_ = Chord::off;
+  return true;
 }
 
 }  // namespace pimble

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <functional>
 
+struct xcb_key_press_event_t;
+
 namespace pimble {
 
 // The global shortcut Ctrl+Alt+I, grabbed on the X root window (also with
@@ -12,7 +14,8 @@ namespace pimble {
 // without Latin letters) on the key in I's place. The grab is checked at once,
 // so the caller knows whether another program holds the combination.
 // Presses are read through Qt's native event filter and handed to
-// `onPressed` through the event loop. When the keyboard mapping changes
+// `onPressed` through the event loop; the releases of the shortcut's keys
+// that follow reach no window. When the keyboard mapping changes
 // (another layout, the desktop's keyboard settings) the grab moves to the
 // key that now stands for I and lets the old one go.
 class HotKey : public QObject, public QAbstractNativeEventFilter {
@@ -38,11 +41,16 @@ class HotKey : public QObject, public QAbstractNativeEventFilter {
   bool grab();
   void release();
   void followMapping();
+  // Whether `up` is the release of a key of the shortcut just pressed:
+  // eaten, wherever the server reports it.
+  bool releasesTheChord(const xcb_key_press_event_t& up);
 
   std::function<void()> onPressed_;
   bool registered_ = false;
   bool grabbed_ = false;
   bool followQueued_ = false;
+  // The shortcut's keys from its press until the last of them is let go.
+  enum class Chord { off, held, released } chord_ = Chord::off;
   unsigned keycode_ = 0;
   unsigned numLockMask_ = 0;
   unsigned root_ = 0;

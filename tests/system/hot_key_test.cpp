@@ -3,6 +3,9 @@
 
 #include <xcb/xcb.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <cstdlib>
 #include <memory>
@@ -101,6 +104,41 @@ TEST_F(HotKeyTest, FiresOncePerPressAlsoWithNumLockOn) {
   press("ctrl+alt+i");
   EXPECT_EQ(pressed, 2);
   EXPECT_EQ(again, 1);
+}
+
+// What the shortcut opens has the keyboard before the user lets go of the
+// keys; the server then reports their releases in that window. None reaches
+// it, whichever key goes last; the keys the user types next do.
+TEST_F(HotKeyTest, TheReleasesOfItsKeysReachNotTheWindowItOpened) {
+  QStringList released;
+  struct Releases : QObject {
+    QStringList* out;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyRelease)
+        *out << QKeySequence(static_cast<QKeyEvent*>(e)->key()).toString();
+      return false;
+    }
+  } watch;
+  watch.out = &released;
+  HotKey key;
+  for (const QStringList& order : {QStringList{"i", "alt", "ctrl"}, QStringList{"ctrl", "alt", "i"},
+                                   QStringList{"alt", "i", "ctrl"}}) {
+    SCOPED_TRACE(order.join(' ').toStdString());
+    QLineEdit field;
+    field.installEventFilter(&watch);
+    ASSERT_TRUE(key.registerKey([&] {
+      field.show();
+      field.activateWindow();
+    }));
+    ASSERT_TRUE(runTool("xdotool", {"keydown", "ctrl+alt+i"}));
+    ASSERT_TRUE(waitUntil([&] { return field.hasFocus() && field.isActiveWindow(); }));
+    for (const QString& up : order) ASSERT_TRUE(runTool("xdotool", {"keyup", up}));
+    // Typed after the releases: once it shows, they have come.
+    ASSERT_TRUE(runTool("xdotool", {"key", "j"}));
+    ASSERT_TRUE(waitUntil([&] { return field.text().endsWith('j'); }));
+    EXPECT_EQ(released.join(' ').toStdString(), "J");
+    released.clear();
+  }
 }
 
 TEST_F(HotKeyTest, AnotherProgramHoldingTheKeyMakesRegistrationFail) {
