@@ -138,7 +138,7 @@ void HotKey::unregisterKey() {
   if (!registered_) return;
   registered_ = false;
   onPressed_ = nullptr;
-  chord_ = Chord::off;
+  chordHeld_ = false;
   QCoreApplication::instance()->removeNativeEventFilter(this);
   release();
 }
@@ -219,16 +219,14 @@ bool HotKey::nativeEventFilter(const QByteArray& eventType, void* message, qintp
   // reads the field without the window's title.
   if (type == XCB_KEY_RELEASE)
     return releasesTheChord(*reinterpret_cast<xcb_key_press_event_t*>(event));
-  if (type != XCB_KEY_PRESS || !grabbed_) return false;
+  if (type != XCB_KEY_PRESS) return false;
   auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
   const unsigned ignored = XCB_MOD_MASK_LOCK | numLockMask_;
-  if (press->detail != keycode_ || press->event != root_ ||
-      (press->state & ~ignored & 0xFF) != kModifiers) {
-    // Another key: the user has gone on, and what they release now is theirs.
-    if (press->detail != keycode_) chord_ = Chord::off;
-    return false;
-  }
-  chord_ = Chord::held;
+  // Any other key is the user's own again. The shortcut held repeats, also
+  // in the window it opened once that has the keyboard: still the chord.
+  chordHeld_ =
+      grabbed_ && press->detail == keycode_ && (press->state & ~ignored & 0xFF) == kModifiers;
+  if (!chordHeld_ || press->event != root_) return false;
   // Handed on through the event loop: the handler may unregister the key.
   QMetaObject::invokeMethod(
       this,
@@ -244,21 +242,11 @@ bool HotKey::nativeEventFilter(const QByteArray& eventType, void* message, qintp
 }
 
 bool HotKey::releasesTheChord(const xcb_key_press_event_t& up) {
-  if (chord_ == Chord::off) return false;
-  // The state before this release: which of Ctrl and Alt are still down.
-  const unsigned down = up.state & kModifiers;
-  if (up.detail == keycode_) {
-    chord_ = down != 0 ? Chord::released : Chord::off;
-    return true;
-  }
-  if (down == 0) {
-    chord_ = Chord::off;
-    return false;
-  }
-  // Ctrl or Alt let go; the last of them ends the chord once I is up.
-  if (chord_ == Chord::released && (down == XCB_MOD_MASK_CONTROL || down == XCB_MOD_MASK_1))
-    chord_ = Chord::off;
-  return true;
+  // Its I, or any key let go while Ctrl or Alt is still down (the state
+  // is the one before this release); the first other release or press
+  // after it is the user's own.
+  chordHeld_ = chordHeld_ && (up.detail == keycode_ || (up.state & kModifiers) != 0);
+  return chordHeld_;
 }
 
 }  // namespace pimble

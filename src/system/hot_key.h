@@ -49,8 +49,8 @@ class HotKey : public QObject, public QAbstractNativeEventFilter {
   bool registered_ = false;
   bool grabbed_ = false;
   bool followQueued_ = false;
-  // The shortcut's keys from its press until the last of them is let go.
-  enum class Chord { off, held, released } chord_ = Chord::off;
+  // From the shortcut's press until the user's own keys come again.
+  bool chordHeld_ = false;
   unsigned keycode_ = 0;
   unsigned numLockMask_ = 0;
   unsigned root_ = 0;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -108,7 +109,7 @@ TEST_F(HotKeyTest, FiresOncePerPressAlsoWithNumLockOn) {
 
 // What the shortcut opens has the keyboard before the user lets go of the
 // keys; the server then reports their releases in that window. None reaches
-// it, whichever key goes last; the keys the user types next do.
+// it, whichever key goes last; the keys the user types next do, I too.
 TEST_F(HotKeyTest, TheReleasesOfItsKeysReachNotTheWindowItOpened) {
   QStringList released;
   struct Releases : QObject {
@@ -130,13 +131,16 @@ TEST_F(HotKeyTest, TheReleasesOfItsKeysReachNotTheWindowItOpened) {
       field.show();
       field.activateWindow();
     }));
+    // Nothing left held for the tests after this one, whatever fails.
+    const auto letGo = qScopeGuard([] { runTool("xdotool", {"keyup", "i", "alt", "ctrl"}); });
     ASSERT_TRUE(runTool("xdotool", {"keydown", "ctrl+alt+i"}));
     ASSERT_TRUE(waitUntil([&] { return field.hasFocus() && field.isActiveWindow(); }));
     for (const QString& up : order) ASSERT_TRUE(runTool("xdotool", {"keyup", up}));
-    // Typed after the releases: once it shows, they have come.
-    ASSERT_TRUE(runTool("xdotool", {"key", "j"}));
-    ASSERT_TRUE(waitUntil([&] { return field.text().endsWith('j'); }));
-    EXPECT_EQ(released.join(' ').toStdString(), "J");
+    // Typed after the releases (its own I among them): once they show,
+    // the releases have come.
+    ASSERT_TRUE(runTool("xdotool", {"key", "i", "j"}));
+    ASSERT_TRUE(waitUntil([&] { return field.text().endsWith("ij"); }));
+    EXPECT_EQ(released.join(' ').toStdString(), "I J");
     released.clear();
   }
 }
