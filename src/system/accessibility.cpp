@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
@@ -119,6 +120,33 @@ void announce(QWidget* notification) {
   // shows already turns so again.
   if (notification->isVisible()) notification->hide();
   notification->show();
+}
+
+QString pageText(const QWidget* page) {
+  QStringList sentences;
+  for (const QLabel* label : page->findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(page)) continue;
+    // A label of a control is said with the control; one of a value shown
+    // as text says what the value is.
+    if (label->buddy() != nullptr && qobject_cast<QLabel*>(label->buddy()) == nullptr) continue;
+    // As the label reads on its own: rich text as plain words.
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(const_cast<QLabel*>(label));
+    QString text = (read != nullptr ? read->text(QAccessible::Name) : label->text()).simplified();
+    if (text.isEmpty()) continue;
+    // Each its own sentence, so that a voice pauses between them.
+    static const QString ends = QStringLiteral(".!?:…");
+    if (!ends.contains(text.back())) text += QLatin1Char('.');
+    sentences << text;
+  }
+  return sentences.join(QLatin1Char(' '));
+}
+
+void sayFocusAnew(QWidget* focused) {
+  if (!focused->hasFocus()) return;
+  // A new element to the reader: one the keyboard has not been on.
+  answerAnew(focused);
+  QAccessibleEvent event(focused, QAccessible::Focus);
+  QAccessible::updateAccessibility(&event);
 }
 
 QString spokenText(const QString& text) {

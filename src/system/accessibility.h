@@ -34,6 +34,19 @@ void setSingleElement(QWidget* widget, QAccessible::Role role);
 // where it is.
 void announce(QWidget* notification);
 
+// What a page says to one who hears it whole: its texts in reading order,
+// each a sentence, leaving out those hidden and those that name a control
+// (the control says its name when the keyboard comes to it).
+QString pageText(const QWidget* page);
+
+// The control that has the keyboard is said anew, as if the keyboard had
+// just come to it (nothing happens to one without the keyboard): for a
+// control whose name changed under the keyboard. A screen reader says a
+// control as the keyboard comes to it, not as its name changes: Qt 6.4's
+// bridge tells such a change with a reference where the reader looks for
+// the new name, and Orca says nothing.
+void sayFocusAnew(QWidget* focused);
+
 // A button's text as it is said: without the mark of its shortcut's
 // letter ("&&" stands for "&").
 QString spokenText(const QString& text);

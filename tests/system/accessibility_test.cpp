@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -214,6 +215,21 @@ TEST(Accessibility, OneElementHidesWhatItIsMadeOf) {
   EXPECT_EQ(a->role(), QAccessible::StaticText);
   EXPECT_EQ(a->text(QAccessible::Name), "Water: 3 today");
   EXPECT_EQ(a->childCount(), 0);
+}
+
+// A page heard whole, also before it shows: its texts in order, each a
+// sentence, in plain words; not a hidden one nor a control's label (the
+// control says it), but the label of a value shown as text.
+TEST(Accessibility, APageIsHeardByItsOwnTextsInOrder) {
+  QWidget page;
+  new QLabel(QStringLiteral("Hi! I'm <b>Pimble</b>"), &page);
+  (new QLabel(QStringLiteral("Not now"), &page))->hide();
+  (new QLabel(QStringLiteral("Goals"), &page))->setBuddy(new QCheckBox(&page));
+  (new QLabel(QStringLiteral("Every"), &page))->setBuddy(new QLabel("45 minutes", &page));
+  new QLabel(QStringLiteral("It flies!"), new QWidget(&page));
+  new QLabel(QStringLiteral(" "), &page);
+  EXPECT_EQ(accessibility::pageText(&page).toStdString(),
+            "Hi! I'm Pimble. Every. 45 minutes. It flies!");
 }
 
 }  // namespace
