@@ -214,8 +214,11 @@ void OnboardingView::hideEvent(QHideEvent* event) {
   untold_ = true;
 }
 
-void OnboardingView::tellStep(OnboardingStep step) {
+void OnboardingView::tellStep(OnboardingStep step, const QWidget* page) {
   notice_->setAccessibleName(title(step) + QStringLiteral(", ") + dots_->accessibleName());
+  // The page's words follow its title: nothing else says them unless the
+  // user goes looking.
+  notice_->setAccessibleDescription(accessibility::pageText(page));
   if (!untold_ && isVisible()) accessibility::announce(notice_);
 }
 
@@ -247,9 +250,13 @@ QWidget* OnboardingView::makePage(OnboardingStep step, QWidget* parent) {
 
 void OnboardingView::showStep(OnboardingStep step, bool animated) {
   dots_->setCurrent(rawValue(step));
-  // Told before the keyboard moves (from a "Back" that goes), so that the
-  // page is heard before the button.
-  tellStep(step);
+  // The page of the step, built afresh (put in place below).
+  QWidget* const page = makePage(step, column_);
+  // Told before the keyboard moves (from a "Back" that goes, or out of
+  // the page left behind), so that the page is heard before the control.
+  tellStep(step, page);
+  const bool hadKeyboard = primary_->hasFocus();
+  const QString wasCalled = primary_->text();
   // A button the page leaves out is no button at all, also to assistive
   // technologies, which could press one that does not show.
   const bool skips = step != OnboardingStep::done;
@@ -278,14 +285,14 @@ void OnboardingView::showStep(OnboardingStep step, bool animated) {
     }
   }
 
-  // The page of the step, built afresh; the old one goes once the signal
-  // that led here has returned (it may come from one of its buttons).
+  // The old page goes once the signal that led here has returned (it may
+  // come from one of its buttons).
   if (page_ != nullptr) {
     pageSlot_->removeWidget(page_);
     page_->hide();
     page_->deleteLater();
   }
-  page_ = makePage(step, column_);
+  page_ = page;
   // A large desktop font can need more room than the tour's own for a page
   // (a line that cannot wrap, more lines): the tour grows rather than cut
   // its texts, and keeps that size for the pages after.
@@ -305,6 +312,9 @@ void OnboardingView::showStep(OnboardingStep step, bool animated) {
   // Every page starts with the keyboard on the way forward (also before
   // the window first shows: it is given the focus when it opens).
   primary_->setFocus(Qt::OtherFocusReason);
+  // The keyboard stayed on the way forward, which now says something else
+  // ("Start using Pimble"): said as the page's control, after the page.
+  if (hadKeyboard && primary_->text() != wasCalled) accessibility::sayFocusAnew(primary_);
 
   if (animated && isVisible()) {
     fadeIn_->stop();

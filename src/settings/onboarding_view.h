@@ -59,7 +59,8 @@ class OnboardingView : public QWidget {
   // The state the pose image shows; none while it shows no picture.
   std::optional<GlimmetState> shownPose() const { return shownPose_; }
   HiddenPicture* posePicture() const { return pose_; }
-  // What a screen reader says as a page comes: "Your day, Step 5 of 7".
+  // What a screen reader says as a page comes: "Your day, Step 5 of 7",
+  // then the page's words.
   QWidget* pageNotice() const { return notice_; }
 
  protected:
@@ -69,7 +70,7 @@ class OnboardingView : public QWidget {
  private:
   void showStep(OnboardingStep step, bool animated);
   QWidget* makePage(OnboardingStep step, QWidget* parent);
-  void tellStep(OnboardingStep step);
+  void tellStep(OnboardingStep step, const QWidget* page);
 
   AppModel& model_;
   OnboardingState& state_;

@@ -12,9 +12,11 @@ qsizetype indexOf(const QStringList& said, const QString& text) {
   return -1;
 }
 
-// Opening, the tour says its window, then its page, then the button the
-// keyboard is on, each once; Continue tells the next page while the
-// keyboard stays. The page's pictures are no elements of their own.
+// Opening, the tour says its window, then its page with its words, then
+// the button the keyboard is on, each once; Continue tells the next page,
+// words and all, while the keyboard stays, and on the last page the same
+// button, named anew, after the page. The page's pictures are no elements
+// of their own.
 TEST_F(ScreenReaderTest, TheTourTellsEachPageAsItComesAndItsPicturesAreNoElements) {
   listen();
   if (IsSkipped()) return;
@@ -30,6 +32,8 @@ TEST_F(ScreenReaderTest, TheTourTellsEachPageAsItComesAndItsPicturesAreNoElement
   const qsizetype button = indexOf(opening, "Continue push button");
   EXPECT_TRUE(window >= 0 && window < page && page < button)
       << "Orca said:" << reader_->transcript();
+  const qsizetype words = indexOf(opening, "Hi! I'm Pimble, your tiny desktop friend.");
+  EXPECT_TRUE(page < words && words < button) << "the page's words not between";
   EXPECT_EQ(opening.filter("Welcome to Pimble Glimmet").size(), 1);
   EXPECT_EQ(opening.filter("Step 1 of 7").size(), 1) << "the first page told twice";
 
@@ -58,6 +62,27 @@ TEST_F(ScreenReaderTest, TheTourTellsEachPageAsItComesAndItsPicturesAreNoElement
   const auto primary = bus_->element(pimble->pid(), "push button", "Continue");
   ASSERT_TRUE(primary);
   EXPECT_TRUE(primary->has("focused")) << "the keyboard left Continue";
+  // The page's words with it.
+  ASSERT_TRUE(reader_->says("Change any of this later in Settings.", from))
+      << "Orca said:" << reader_->transcript(from);
+
+  // On to the last page (the awareness page left out), each page heard
+  // before the next is asked for. There the way forward says something
+  // else: heard as the control the keyboard is on, after the page.
+  const auto next = [&](const char* place) {
+    const int before = reader_->mark();
+    EXPECT_TRUE(type(tour, "Return"));
+    EXPECT_TRUE(reader_->says(place, before)) << place << ":" << reader_->transcript(before);
+    return before;
+  };
+  for (const char* place : {"Step 3 of 7", "Step 5 of 7", "Step 6 of 7"}) next(place);
+  const int last = next("notification All set, Step 7 of 7");
+  ASSERT_TRUE(reader_->says("Start using Pimble push button", last))
+      << "Orca said:" << reader_->transcript(last);
+  const QStringList done = reader_->said().mid(last);
+  const qsizetype tips = indexOf(done, "Drag Pimble anywhere. It flies!");
+  EXPECT_TRUE(tips >= 0 && tips < indexOf(done, "Start using Pimble push button"))
+      << "Orca said:" << reader_->transcript(last);
   EXPECT_EQ(pimble->end(), 0);
 }
 
