@@ -25,6 +25,20 @@ BubbleContentWidget::BubbleContentWidget(BubbleModel& model, QWidget* parent)
   accessibility::setRole(this, QAccessible::AlertMessage);
 }
 
+void BubbleContentWidget::focusFirstField() {
+  if (defaultButton_ != nullptr && defaultButton_->isEnabled()) {
+    defaultButton_->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  for (QWidget* w = nextInFocusChain(); w != nullptr && w != this; w = w->nextInFocusChain()) {
+    if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+        w->isVisibleTo(this)) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+}
+
 QVBoxLayout* BubbleContentWidget::column(int spacing) {
   auto* stack = new QVBoxLayout(this);
   stack->setContentsMargins(0, 0, 0, 0);

@@ -56,14 +56,13 @@ void BubblePanelController::show(BubbleContent content, BubbleStyle style) {
     keepPlace_ = true;
     panel_->show();
     panel_->raise();
-  } else if (!userOpened && panel_->acceptsFocus()) {
-    // Turned into a bubble that came by itself: the keyboard goes back.
-    PanelKeyboard::instance().giveBack(*panel_);
-    panel_->refuseFocus();
   }
-  if (userOpened) {
+  // A bubble that has the keyboard keeps it, whatever replaces its content:
+  // the user is answering in it.
+  if (userOpened || panel_->acceptsFocus()) {
     panel_->takeFocus();
-    // Only new content moves the keyboard; a refresh leaves it where the user put it.
+    // Only new content moves the keyboard, into it, where a screen reader
+    // reads it as new; a refresh leaves it where the user put it.
     BubbleContentWidget* c = view_->contentWidget();
     if (c != nullptr && c != before) c->focusFirstField();
   }

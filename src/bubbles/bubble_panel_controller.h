@@ -35,8 +35,9 @@ class BubblePanelController {
   std::function<bool()> reduceMotion;
 
   // Shows `content` in `style`. A bubble already shown is refreshed in
-  // place, without a new pop-in. Content the user asked for takes the
-  // keyboard; anything else waits for a click.
+  // place, without a new pop-in, and keeps the keyboard if it has it.
+  // Content the user asked for takes the keyboard; anything else waits for
+  // a click.
   void show(BubbleContent content, BubbleStyle style);
   void hide();
   // The user opened the shown bubble, perhaps from another program's window

@@ -217,7 +217,7 @@ std::optional<ReturnTarget> IntentionFormContent::returnTo() const {
 }
 
 void IntentionFormContent::focusFirstField() {
-  if (!form_.isPrompt) purpose_->setFocus(Qt::OtherFocusReason);
+  purpose_->setFocus(Qt::OtherFocusReason);
 }
 
 void IntentionFormContent::targetChosen(int index) {

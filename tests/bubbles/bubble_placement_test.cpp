@@ -170,6 +170,32 @@ TEST(BubblePanel, OnlyUserOpenedContentTakesTheKeyboard) {
   EXPECT_EQ(done, 1);
 }
 
+// New content in a bubble that has the keyboard, with or without a screen
+// reader: the keyboard stays in the bubble and moves into the new content,
+// where a screen reader reads it. A bubble without it stays without.
+TEST(BubblePanel, ABubbleWithTheKeyboardKeepsItForNewContent) {
+  Panel p;
+  BubblePanel& panel = p.controller.panel();
+  p.controller.show(BubbleContent::quickActions(), BubbleStyle::soft);
+  ASSERT_TRUE(panel.acceptsFocus());
+  p.controller.show(BubbleContent::reminder(samples::water()), BubbleStyle::soft);
+  EXPECT_TRUE(panel.acceptsFocus());
+  EXPECT_FALSE(panel.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+  ASSERT_NE(panel.focusWidget(), nullptr);
+  EXPECT_EQ(panel.focusWidget()->objectName(), "done");
+  p.controller.show(BubbleContent::checkIn(samples::appCheckIn()), BubbleStyle::soft);
+  EXPECT_TRUE(panel.acceptsFocus());
+  ASSERT_NE(panel.focusWidget(), nullptr);
+  EXPECT_EQ(panel.focusWidget()->objectName(), "primary");
+  p.controller.hide();
+
+  p.controller.show(BubbleContent::reminder(samples::water()), BubbleStyle::soft);
+  p.controller.show(BubbleContent::checkIn(samples::appCheckIn()), BubbleStyle::soft);
+  EXPECT_FALSE(panel.acceptsFocus());
+  EXPECT_TRUE(panel.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+  p.controller.hide();
+}
+
 TEST(GreetingPlacement, WorkedExampleAboveAndBelow) {
   const QRectF c(1000, 100, 168, 174);
   const auto measure = [](bool) { return QSizeF(150, 40); };
