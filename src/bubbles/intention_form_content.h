@@ -34,8 +34,8 @@ class IntentionFormContent : public BubbleContentWidget {
   std::optional<ReturnTarget> returnTo() const;
   std::int64_t minutes() const { return minutes_; }
 
-  // The keyboard starts in the purpose field, a prompt's too (one that
-  // took over a bubble holding the keyboard).
+  // The keyboard starts in the purpose field, a prompt's too (which takes
+  // it only for a screen reader, or over a bubble that had it).
   void focusFirstField() override;
 
   // `text` cut to its first `limit` user-perceived characters.

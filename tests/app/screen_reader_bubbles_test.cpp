@@ -1,6 +1,8 @@
 // The speech bubbles as a screen reader's user meets them: read as the
 // keyboard comes into them, with their title and message, their pickers by
 // their titles, and no picture met on the way.
+#include <QElapsedTimer>
+
 #include "app/screen_reader_fixture.h"
 #include "bubbles/bubble_placement.h"
 #include "models/file_persistence.h"
@@ -120,6 +122,11 @@ class ScreenReaderBubblesTest : public ScreenReaderTest {
   std::unique_ptr<ScopedProcess> terminal_;
 };
 
+// The desktop says its screen reader is on, as GNOME's switch does.
+class ScreenReaderOnBubblesTest : public ScreenReaderBubblesTest {
+ protected:
+  ScreenReaderOnBubblesTest() { screenReaderOn_ = true; }
+};
 
 // A reminder that came by itself says nothing; a click gives it the
 // keyboard, and the screen reader reads its title and message once, then
@@ -203,6 +210,45 @@ TEST_F(ScreenReaderBubblesTest, TheIntentionFormIsReadWithItsPickersByTheirTitle
   key("Right", "20 minutes");
   key("shift+Tab", "App combo box");
   EXPECT_TRUE(reader_->says("XTerm", from, 5s)) << reader_->transcript(from);
+}
+
+// With the screen reader on, a reminder that comes by itself while the user
+// types in a terminal is read as it comes, title and message once, and has
+// the keyboard: Tab reaches Snooze, read with its minute; Return answers
+// it; the keyboard goes back to the terminal.
+TEST_F(ScreenReaderOnBubblesTest, AReminderThatComesByItselfIsReadAndAnsweredByKeys) {
+  if (auto why = missingProgram("xterm")) GTEST_SKIP() << *why;
+  seedStretchSoon(9, 1);
+  listen();
+  if (IsSkipped()) return;
+  const QString terminal = startTerminal();
+  ASSERT_FALSE(terminal.isEmpty()) << "the terminal did not show";
+  auto pimble = start();
+  ASSERT_TRUE(pimble->showsWindow(20s));
+  ASSERT_TRUE(waitUntil([&] { return keyboardWindow() == terminal; })) << "the terminal lost it";
+  const int from = reader_->mark();
+  const QString message = QStringLiteral("Reach up high and stretch it out.");
+  QString bubble;
+  ASSERT_TRUE(waitUntil([&] { return !(bubble = bubbleWindow(*pimble)).isEmpty(); }, 30s))
+      << "no reminder came";
+  QElapsedTimer came;
+  came.start();
+  ASSERT_TRUE(reader_->says(message, from, 6s)) << reader_->transcript(from);
+  EXPECT_LT(came.elapsed(), 6000);
+  EXPECT_TRUE(saidInOrder({"alert", "Stretch " + message, "Done: Stretch push button"}, from))
+      << reader_->transcript(from);
+  EXPECT_TRUE(waitUntil([&] { return keyboardWindow() == bubble; }))
+      << "the keyboard is in " << keyboardWindow().toStdString();
+  ASSERT_TRUE(reader_->settles());
+  EXPECT_EQ(times(message, from), 1) << reader_->transcript(from);
+
+  int at = reader_->mark();
+  runTool("xdotool", {"key", "Tab"});
+  EXPECT_TRUE(reader_->says("Snooze 1 minute push button", at)) << reader_->transcript(at);
+  ASSERT_TRUE(reader_->settles());
+  runTool("xdotool", {"key", "Return"});
+  EXPECT_TRUE(waitUntil([&] { return doneRecorded(); })) << "Return did not answer it";
+  expectTypingReachesTheTerminal(terminal, QStringLiteral("afterwards"));
 }
 
 // The quick actions have the keyboard, which Tab has moved on, when a
