@@ -201,6 +201,10 @@ class OwnDesktopTest : public ProcessTest {
     QFile defaults("/etc/i3/config");
     if (!defaults.open(QIODevice::ReadOnly)) return false;
     QByteArray config = defaults.readAll();
+    // Nor does it start the desktop's autostart entries (dex): they outlive
+    // the test, and among them is an accessibility bus of its own, which
+    // takes the place of the test's.
+    config.replace("exec --no-startup-id dex --autostart", "# dex --autostart");
     if (!focusFollowsMouse) config += "\nfocus_follows_mouse no\n";
     writeFile(dir_.path() + "/wm-config/i3/config", config);
     if (debugLog) return startDesktop({"sh", "-c", "exec i3 -V -d all --shmlog-size 0 >/dev/null"});
