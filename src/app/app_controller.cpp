@@ -108,6 +108,7 @@ void AppController::start() {
   auto reduceMotion = [this] { return desktop_.motion && desktop_.motion->reduceMotion(); };
   bubble_->reduceMotion = reduceMotion;
   greeting_->reduceMotion = reduceMotion;
+  bubble_->screenReader = [this] { return desktop_.screenReader && desktop_.screenReader->isOn(); };
 
   greeter_.memory =
       store_.load<GreetingDirector::Memory>("greetings").value_or(GreetingDirector::Memory{});

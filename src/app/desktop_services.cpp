@@ -4,6 +4,7 @@
 #include "system/hot_key.h"
 #include "system/idle_time.h"
 #include "system/reduce_motion.h"
+#include "system/screen_reader_status.h"
 #include "system/system_event_monitor.h"
 #include "system/system_probes.h"
 #include "system/tray_host_watch.h"
@@ -107,6 +108,12 @@ class LiveMotion : public MotionPreference {
   ReduceMotion reader;
 };
 
+class LiveScreenReader : public ScreenReaderPresence {
+ public:
+  bool isOn() const override { return status.isOn(); }
+  ScreenReaderStatus status;
+};
+
 class LiveTrayHosts : public TrayHosts {
  public:
   LiveTrayHosts() {
@@ -153,6 +160,7 @@ DesktopServices DesktopServices::live(TimeSource& time) {
   d.loginItem = std::make_unique<LiveLoginItem>();
   d.motion = std::make_unique<LiveMotion>();
   d.trays = std::make_unique<LiveTrayHosts>();
+  d.screenReader = std::make_unique<LiveScreenReader>();
   auto idle = std::make_shared<IdleTime>();
   d.idleSeconds = [idle] { return idle->idleSeconds(); };
   return d;

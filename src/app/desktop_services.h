@@ -156,6 +156,14 @@ class MotionPreference {
   std::function<void()> onChanged;
 };
 
+// Whether the user has a screen reader on: one reads a bubble only as the
+// keyboard comes into it, so every bubble then takes the keyboard.
+class ScreenReaderPresence {
+ public:
+  virtual ~ScreenReaderPresence() = default;
+  virtual bool isOn() const = 0;
+};
+
 // The desktop's tray, where the status icon shows: a StatusNotifierItem
 // host or an XEmbed system tray. A desktop may have none, or get one later
 // (a panel that starts after the program at login).
@@ -178,6 +186,7 @@ struct DesktopServices {
   std::unique_ptr<LoginItem> loginItem;
   std::unique_ptr<MotionPreference> motion;
   std::unique_ptr<TrayHosts> trays;
+  std::unique_ptr<ScreenReaderPresence> screenReader;
   // Seconds since the user's last keyboard or mouse input.
   std::function<double()> idleSeconds;
 

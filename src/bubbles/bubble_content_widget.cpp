@@ -20,9 +20,23 @@ BubbleContentWidget::BubbleContentWidget(BubbleModel& model, QWidget* parent)
   // click made active before the reader got to the click, the reader takes
   // in silence, and then reads only what the keyboard enters inside it; and
   // new content is new to it, also where the keyboard was in the old. A
-  // bubble that comes by itself is not read: the keyboard stays where the
-  // user is.
+  // bubble that comes by itself is read only where it takes the keyboard:
+  // with a screen reader on (BubblePanelController).
   accessibility::setRole(this, QAccessible::AlertMessage);
+}
+
+void BubbleContentWidget::focusFirstField() {
+  if (defaultButton_ != nullptr && defaultButton_->isEnabled()) {
+    defaultButton_->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  for (QWidget* w = nextInFocusChain(); w != nullptr && w != this; w = w->nextInFocusChain()) {
+    if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+        w->isVisibleTo(this)) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
 }
 
 QVBoxLayout* BubbleContentWidget::column(int spacing) {

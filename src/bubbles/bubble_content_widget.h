@@ -25,8 +25,9 @@ class BubbleContentWidget : public QWidget {
 
   QPushButton* defaultButton() const { return defaultButton_; }
   QPushButton* cancelButton() const { return cancelButton_; }
-  // The bubble appeared with this content and holds the keyboard.
-  virtual void focusFirstField() {}
+  // The bubble appeared with this content and holds the keyboard: it goes
+  // to the button Return presses, else to the first control.
+  virtual void focusFirstField();
 
  protected:
   // The content's own vertical stack, flush with the bubble's padding.

@@ -35,6 +35,10 @@ BubblePanelController::~BubblePanelController() = default;
 void BubblePanelController::show(BubbleContent content, BubbleStyle style) {
   if (willShow) willShow();
   const bool userOpened = content.isUserOpened();
+  // A screen reader reads a bubble only as the keyboard comes into it, and
+  // its user answers by keys alone: with one on, a bubble that comes by
+  // itself takes the keyboard too.
+  const bool forReader = !userOpened && screenReader && screenReader();
   const BubbleContentWidget* before = view_->contentWidget();
   model_->setStyle(style);
   model_->setContent(std::move(content));
@@ -49,24 +53,26 @@ void BubblePanelController::show(BubbleContent content, BubbleStyle style) {
     if (companion_ != nullptr) panel_->setAlwaysOnTop(companion_->alwaysOnTop());
     // A window manager reads whether the window takes the keyboard as it
     // takes the window in.
-    if (userOpened)
+    if (userOpened || forReader)
       panel_->takeFocus();
     else
       panel_->refuseFocus();
     keepPlace_ = true;
     panel_->show();
     panel_->raise();
-  } else if (!userOpened && panel_->acceptsFocus()) {
-    // Turned into a bubble that came by itself: the keyboard goes back.
-    PanelKeyboard::instance().giveBack(*panel_);
-    panel_->refuseFocus();
   }
-  if (userOpened) {
+  // A bubble that has the keyboard keeps it, whatever replaces its content:
+  // the user is answering in it.
+  if (userOpened || forReader || panel_->acceptsFocus()) {
     panel_->takeFocus();
-    // Only new content moves the keyboard; a refresh leaves it where the user put it.
+    // Only new content moves the keyboard, into it, where a screen reader
+    // reads it as new; a refresh leaves it where the user put it.
     BubbleContentWidget* c = view_->contentWidget();
     if (c != nullptr && c != before) c->focusFirstField();
   }
+  // Nothing the user did asked for it: the keyboard is fetched once the
+  // window is on screen.
+  if (forReader) PanelKeyboard::instance().takeOnceShown(*panel_);
   if (first) view_->appear();
 }
 

@@ -33,10 +33,13 @@ class BubblePanelController {
   std::function<void()> willShow;
   // Whether the desktop asks for reduced motion; empty: it does not.
   std::function<bool()> reduceMotion;
+  // Whether a screen reader is on; empty: none is.
+  std::function<bool()> screenReader;
 
   // Shows `content` in `style`. A bubble already shown is refreshed in
-  // place, without a new pop-in. Content the user asked for takes the
-  // keyboard; anything else waits for a click.
+  // place, without a new pop-in, and keeps the keyboard if it has it.
+  // Content the user asked for takes the keyboard, and so does any with a
+  // screen reader on; anything else waits for a click.
   void show(BubbleContent content, BubbleStyle style);
   void hide();
   // The user opened the shown bubble, perhaps from another program's window

@@ -8,6 +8,7 @@
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_text.h"
 #include "bubbles/symbol_image.h"
+#include "models/duration_text.h"
 #include "system/accessibility.h"
 
 namespace pimble {
@@ -63,8 +64,8 @@ CheckInBubbleContent::CheckInBubbleContent(const CheckIn& checkIn, BubbleModel& 
     auto* menu = new QMenu(later);
     menu->setObjectName(QStringLiteral("laterMenu"));
     for (int m : checkIn.laterMinutes) {
-      const QString text =
-          checkIn.moreTime ? tr("%1 more minutes").arg(m) : tr("In %1 minutes").arg(m);
+      const QString text = QString::fromStdString(
+          checkIn.moreTime ? DurationText::minutes(m, "more") : "In " + DurationText::minutes(m));
       QAction* item = menu->addAction(text);
       item->setData(m);
       connect(item, &QAction::triggered, this, answer(CheckInResponse::remindIn(m)));

@@ -14,6 +14,7 @@
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_text.h"
 #include "bubbles/choice_row.h"
+#include "models/duration_text.h"
 #include "models/session_preset.h"
 #include "system/accessibility.h"
 
@@ -141,7 +142,7 @@ IntentionFormContent::IntentionFormContent(const IntentionForm& form, BubbleMode
     QPushButton* b = BubbleLook::button(tr("%1").arg(m), "segment", this);
     b->setObjectName(QStringLiteral("minutes-%1").arg(m));
     // Read with its unit: the number alone says nothing to a listener.
-    b->setAccessibleName(tr("%1 minutes").arg(m));
+    b->setAccessibleName(QString::fromStdString(DurationText::minutes(m)));
     b->setCheckable(true);
     b->setChecked(m == minutes_);
     b->setFont(BubbleLook::font(TextStyle::callout));
@@ -216,7 +217,7 @@ std::optional<ReturnTarget> IntentionFormContent::returnTo() const {
 }
 
 void IntentionFormContent::focusFirstField() {
-  if (!form_.isPrompt) purpose_->setFocus(Qt::OtherFocusReason);
+  purpose_->setFocus(Qt::OtherFocusReason);
 }
 
 void IntentionFormContent::targetChosen(int index) {

@@ -34,8 +34,8 @@ class IntentionFormContent : public BubbleContentWidget {
   std::optional<ReturnTarget> returnTo() const;
   std::int64_t minutes() const { return minutes_; }
 
-  // A prompt leaves the keyboard where it is; a form the user opened puts
-  // it in the purpose field.
+  // The keyboard starts in the purpose field, a prompt's too (which takes
+  // it only for a screen reader, or over a bubble that had it).
   void focusFirstField() override;
 
   // `text` cut to its first `limit` user-perceived characters.

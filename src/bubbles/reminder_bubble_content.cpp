@@ -5,6 +5,7 @@
 
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_text.h"
+#include "models/duration_text.h"
 
 namespace pimble {
 
@@ -51,7 +52,8 @@ ReminderBubbleContent::ReminderBubbleContent(const Reminder& reminder, BubbleMod
   done->setAccessibleName(tr("Done: %1").arg(title));
   QPushButton* snooze = BubbleLook::button(tr("Snooze %1 min").arg(minutes), "", this);
   snooze->setObjectName(QStringLiteral("snooze"));
-  snooze->setAccessibleName(tr("Snooze %1 minutes").arg(minutes));
+  snooze->setAccessibleName(
+      tr("Snooze %1").arg(QString::fromStdString(DurationText::minutes(minutes))));
   // One line, never squeezed: the row gives Done what is left.
   snooze->setMinimumWidth(snooze->sizeHint().width());
   QPushButton* skip = BubbleLook::button(tr("Skip"), "plain", this);

@@ -25,4 +25,10 @@ std::string compact(std::int64_t minutes) {
   return std::to_string(h) + "h" + std::to_string(r);
 }
 
+std::string minutes(std::int64_t count, std::string_view word) {
+  std::string text = std::to_string(count) + " ";
+  if (!word.empty()) text.append(word).append(" ");
+  return text + (count == 1 ? "minute" : "minutes");
+}
+
 }  // namespace pimble::DurationText

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pimble::DurationText {
 
@@ -12,5 +13,10 @@ std::string shortText(double seconds);
 // Whole minutes as "45m", "2h" or "1h30"; values under 60, negative ones
 // included, keep the "m" form.
 std::string compact(std::int64_t minutes);
+
+// Whole minutes as a listener hears them: "1 minute", "20 minutes", with
+// `word` between number and unit when given ("1 more minute", "5 more
+// minutes"). Only 1 is singular.
+std::string minutes(std::int64_t count, std::string_view word = {});
 
 }  // namespace pimble::DurationText

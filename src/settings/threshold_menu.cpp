@@ -58,7 +58,7 @@ ThresholdMenu::ThresholdMenu(AwarenessMode mode, std::vector<std::int64_t> optio
 void ThresholdMenu::setMinutes(const std::optional<std::int64_t>& minutes) {
   button_->setText(title(minutes));
   const QString value =
-      minutes ? QString::number(*minutes) + QStringLiteral(" minutes") : QStringLiteral("off");
+      minutes ? QString::fromStdString(DurationText::minutes(*minutes)) : QStringLiteral("off");
   const QString name = form::modeLabel(mode_) + QStringLiteral(" check-in: ") + value;
   setAccessibleName(name);
   button_->setAccessibleName(name);

@@ -2,6 +2,7 @@
 // character and bubble windows: delivery, answers, time-outs, withdrawal,
 // presence, pause, the commands and the next-reminder summary.
 #include "app/controller_harness.h"
+#include "bubbles/bubble_panel.h"
 #include "models/schedule_snapshot.h"
 
 namespace pimble::testing {
@@ -66,6 +67,22 @@ TEST_F(ReminderRoad, ADueReminderSpeaksAndDoneIsCountedCheeredAndSaved) {
   time.advance(Seconds(601));
   ASSERT_TRUE(c.engine().active());
   EXPECT_EQ(c.engine().active()->kind, ReminderKind::stretch);
+}
+
+// What the desktop says of its screen reader reaches the bubble as each
+// reminder comes: with one on it takes the keyboard, else it leaves it.
+TEST_F(ReminderRoad, AReminderTakesTheKeyboardOnlyWhileAScreenReaderIsOn) {
+  seedDue({{ReminderKind::water, 0}, {ReminderKind::stretch, 600}});
+  make();
+  desktop.screenReader->on = true;
+  AppController& c = started();
+  ASSERT_TRUE(showsReminder(reminder(ReminderKind::water)));
+  EXPECT_TRUE(c.bubble().panel().acceptsFocus());
+  c.bubble().model().onDone();
+  desktop.screenReader->on = false;
+  time.advance(Seconds(601));
+  ASSERT_TRUE(showsReminder(reminder(ReminderKind::stretch)));
+  EXPECT_FALSE(c.bubble().panel().acceptsFocus());
 }
 
 TEST_F(ReminderRoad, TheTimeOutWaitsFifteenSecondsAtLeastAndCountsNothing) {

@@ -152,6 +152,12 @@ class FakeMotion : public MotionPreference {
   }
 };
 
+class FakeScreenReader : public ScreenReaderPresence {
+ public:
+  bool on = false;
+  bool isOn() const override { return on; }
+};
+
 class FakeTrayHosts : public TrayHosts {
  public:
   bool available = false;
@@ -174,6 +180,8 @@ struct FakeDesktop {
   FakeMotion* motion = nullptr;
   // No tray unless a test brings one.
   FakeTrayHosts* trays = nullptr;
+  // No screen reader unless a test switches one on.
+  FakeScreenReader* screenReader = nullptr;
   double idle = 0;
 
   // Services for one controller; the pointers above stay valid as long as
@@ -189,6 +197,7 @@ struct FakeDesktop {
     loginItem = hand<FakeLoginItem>(d.loginItem);
     motion = hand<FakeMotion>(d.motion);
     trays = hand<FakeTrayHosts>(d.trays);
+    screenReader = hand<FakeScreenReader>(d.screenReader);
     d.idleSeconds = [this] { return idle; };
     return d;
   }

@@ -2,6 +2,7 @@
 // keyboard comes into them, with their title and message, their pickers by
 // their titles, and no picture met on the way.
 #include "app/screen_reader_fixture.h"
+#include "bubbles/bubble_placement.h"
 #include "models/file_persistence.h"
 #include "models/reminder.h"
 #include "models/reminders_file.h"
@@ -13,8 +14,8 @@ namespace {
 class ScreenReaderBubblesTest : public ScreenReaderTest {
  protected:
   // A user who did the tour, with the stretch reminder due a few seconds
-  // after the start: its bubble comes by itself.
-  void seedStretchSoon() {
+  // after the start (`seconds`): its bubble comes by itself.
+  void seedStretchSoon(double seconds = 9, std::int64_t snoozeMinutes = 5) {
     AppSettings settings;
     settings.onboardingCompleted = true;
     // Whatever the hour of the run, and however long the desktop sat idle.
@@ -26,8 +27,10 @@ class ScreenReaderBubblesTest : public ScreenReaderTest {
     for (const Reminder& r : Reminder::defaults())
       if (r.kind == ReminderKind::stretch) stretch = r;
     stretch.soundEnabled = false;
+    stretch.snoozeMinutes = snoozeMinutes;
     ScheduleSnapshot schedule;
-    schedule.runtime[stretch.id.string()].nextDue = systemNow() + Seconds(9);
+    due_ = systemNow() + Seconds(seconds);
+    schedule.runtime[stretch.id.string()].nextDue = due_;
     store.save(RemindersFile{{stretch}}, "reminders");
     store.save(schedule, "schedule");
   }
@@ -71,6 +74,56 @@ class ScreenReaderBubblesTest : public ScreenReaderTest {
     for (const QString& line : reader_->said().mid(from)) n += line.contains(text) ? 1 : 0;
     return n;
   }
+
+  // A terminal in front, as the user's application; what is typed into it
+  // goes to typed_. Its window.
+  QString startTerminal() {
+    typed_ = dir_.path() + QStringLiteral("/typed");
+    terminal_ = std::make_unique<ScopedProcess>(
+        "xterm", QStringList{"-geometry", "80x20+40+40", "-e", "sh", "-c", "cat > \"$0\"", typed_});
+    QString window;
+    waitUntil([&] {
+      window = runTool("xdotool", {"search", "--onlyvisible", "--pid",
+                                   QString::number(terminal_->process().processId())})
+                   .value_or("")
+                   .section('\n', 0, 0);
+      return !window.isEmpty();
+    });
+    if (!window.isEmpty()) runTool("xdotool", {"windowactivate", "--sync", window});
+    return window;
+  }
+  static QString keyboardWindow() {
+    return runTool("xdotool", {"getwindowfocus"}).value_or("").trimmed();
+  }
+  // The speech bubble's window, as wide as ever (the greeting's is narrower).
+  static QString bubbleWindow(const Pimble& pimble) {
+    const QString width = QStringLiteral("Geometry: %1x").arg(int(BubblePlacement::panelWidth));
+    for (const QString& w : pimble.windows(".*"))
+      if (runTool("xdotool", {"getwindowgeometry", w}).value_or("").contains(width)) return w;
+    return {};
+  }
+  // Keys typed now reach the terminal.
+  void expectTypingReachesTheTerminal(const QString& terminal, const QString& word) {
+    EXPECT_TRUE(waitUntil([&] { return keyboardWindow() == terminal; }))
+        << "the keyboard is in " << keyboardWindow().toStdString() << ", not the terminal";
+    runTool("xdotool", {"type", word});
+    runTool("xdotool", {"key", "Return"});
+    EXPECT_TRUE(waitUntil([&] { return contents(typed_).contains(word.toUtf8()); }))
+        << "typed: " << contents(typed_).toStdString();
+  }
+  bool doneRecorded() const {
+    return contents(data_ + "/progress.json").contains("\"stretch\": 1");
+  }
+
+  Date due_;
+  QString typed_;
+  std::unique_ptr<ScopedProcess> terminal_;
+};
+
+// The desktop says its screen reader is on, as GNOME's switch does.
+class ScreenReaderOnBubblesTest : public ScreenReaderBubblesTest {
+ protected:
+  ScreenReaderOnBubblesTest() { screenReaderOn_ = true; }
 };
 
 // A reminder that came by itself says nothing; a click gives it the
@@ -155,6 +208,83 @@ TEST_F(ScreenReaderBubblesTest, TheIntentionFormIsReadWithItsPickersByTheirTitle
   key("Right", "20 minutes");
   key("shift+Tab", "App combo box");
   EXPECT_TRUE(reader_->says("XTerm", from, 5s)) << reader_->transcript(from);
+}
+
+// With the screen reader on, a reminder that comes by itself while the user
+// types in a terminal is read as it comes, title and message once, and has
+// the keyboard: Tab reaches Snooze, read with its minute; Return answers
+// it; the keyboard goes back to the terminal.
+TEST_F(ScreenReaderOnBubblesTest, AReminderThatComesByItselfIsReadAndAnsweredByKeys) {
+  if (auto why = missingProgram("xterm")) GTEST_SKIP() << *why;
+  seedStretchSoon(9, 1);
+  listen();
+  if (IsSkipped()) return;
+  const QString terminal = startTerminal();
+  ASSERT_FALSE(terminal.isEmpty()) << "the terminal did not show";
+  ASSERT_TRUE(waitUntil([&] { return keyboardWindow() == terminal; })) << "the terminal has none";
+  const int from = reader_->mark();
+  auto pimble = start();
+  ASSERT_TRUE(pimble->showsWindow(20s));
+  const QString message = QStringLiteral("Reach up high and stretch it out.");
+  QString bubble;
+  ASSERT_TRUE(waitUntil([&] { return !(bubble = bubbleWindow(*pimble)).isEmpty(); }, 30s))
+      << "no reminder came";
+  // Read as it comes.
+  ASSERT_TRUE(reader_->says(message, from, 6s)) << reader_->transcript(from);
+  EXPECT_TRUE(saidInOrder({"alert", "Stretch " + message, "Done: Stretch push button"}, from))
+      << reader_->transcript(from);
+  EXPECT_TRUE(waitUntil([&] { return keyboardWindow() == bubble; }))
+      << "the keyboard is in " << keyboardWindow().toStdString();
+  ASSERT_TRUE(reader_->settles());
+  EXPECT_EQ(times(message, from), 1) << reader_->transcript(from);
+
+  int at = reader_->mark();
+  runTool("xdotool", {"key", "Tab"});
+  EXPECT_TRUE(reader_->says("Snooze 1 minute push button", at)) << reader_->transcript(at);
+  ASSERT_TRUE(reader_->settles());
+  runTool("xdotool", {"key", "Return"});
+  EXPECT_TRUE(waitUntil([&] { return doneRecorded(); })) << "Return did not answer it";
+  expectTypingReachesTheTerminal(terminal, QStringLiteral("afterwards"));
+}
+
+// The quick actions have the keyboard, which Tab has moved on, when a
+// reminder falls due: the keyboard stays in the bubble, on the reminder,
+// which is read. No screen reader needs to be on for that.
+TEST_F(ScreenReaderBubblesTest, AReminderOverTheQuickActionsKeepsTheKeyboardAndIsRead) {
+  if (auto why = missingProgram("xterm")) GTEST_SKIP() << *why;
+  seedStretchSoon(25);
+  listen();
+  if (IsSkipped()) return;
+  const QString terminal = startTerminal();
+  ASSERT_FALSE(terminal.isEmpty()) << "the terminal did not show";
+  auto pimble = start();
+  const QString character = pimble->shownCharacter(20s);
+  ASSERT_FALSE(character.isEmpty()) << "the character was not shown where it was put";
+  ASSERT_TRUE(reader_->settles());
+  // Opened some seconds before the reminder is due: they would close after 12.
+  ASSERT_GT(std::chrono::duration<double>(due_ - systemNow()).count(), 8)
+      << "the character came too late";
+  while (due_ - systemNow() > Seconds(8)) pause(100ms);
+  const int from = reader_->mark();
+  runTool("xdotool",
+          {"mousemove", "--window", character, "84", "90", "click", "--repeat", "2", "1"});
+  QString bubble;
+  ASSERT_TRUE(waitUntil([&] {
+    bubble = bubbleWindow(*pimble);
+    return !bubble.isEmpty() && keyboardWindow() == bubble;
+  })) << "the quick actions did not take the keyboard";
+  runTool("xdotool", {"key", "Tab", "Tab"});
+  const QString message = QStringLiteral("Reach up high and stretch it out.");
+  ASSERT_TRUE(reader_->says(message, from, 20s)) << reader_->transcript(from);
+  EXPECT_TRUE(saidInOrder({"alert", "Stretch " + message, "Done: Stretch push button"}, from))
+      << reader_->transcript(from);
+  EXPECT_EQ(keyboardWindow(), bubble) << "the keyboard left the bubble";
+  ASSERT_TRUE(reader_->settles());
+  EXPECT_EQ(keyboardWindow(), bubble) << "the keyboard left the bubble";
+  EXPECT_EQ(times(message, from), 1) << reader_->transcript(from);
+  runTool("xdotool", {"key", "Return"});
+  EXPECT_TRUE(waitUntil([&] { return doneRecorded(); })) << "Return did not answer it";
+  expectTypingReachesTheTerminal(terminal, QStringLiteral("afterwards"));
 }
 
 }  // namespace

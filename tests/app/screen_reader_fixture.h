@@ -18,7 +18,7 @@ class ScreenReaderTest : public ProcessTest {
   void SetUp() override {
     ProcessTest::SetUp();
     if (IsSkipped()) return;
-    bus_ = std::make_unique<AccessibilityBus>();
+    bus_ = std::make_unique<AccessibilityBus>(screenReaderOn_);
     if (bus_->missing()) GTEST_SKIP() << *bus_->missing();
   }
 
@@ -37,6 +37,8 @@ class ScreenReaderTest : public ProcessTest {
         QStringList{AccessibilityBus::programEnvironment(), noonZone()} + extraEnv);
   }
 
+  // The desktop tells programs that its screen reader is on (set before SetUp).
+  bool screenReaderOn_ = false;
   std::unique_ptr<AccessibilityBus> bus_;
   std::unique_ptr<ScreenReader> reader_;
 };

@@ -161,8 +161,8 @@ class OwnDesktopTest : public ProcessTest {
   // The accessibility bus of the desktop's session: a program started
   // after it with AccessibilityBus::programEnvironment() shows where its
   // controls are drawn. False when it cannot start (missing() says why).
-  bool startAccessibility() {
-    a11y_ = std::make_unique<AccessibilityBus>();
+  bool startAccessibility(bool screenReaderOn = false) {
+    a11y_ = std::make_unique<AccessibilityBus>(screenReaderOn);
     return !a11y_->missing();
   }
   // Where the program's control with that role and name is drawn; empty
@@ -201,6 +201,10 @@ class OwnDesktopTest : public ProcessTest {
     QFile defaults("/etc/i3/config");
     if (!defaults.open(QIODevice::ReadOnly)) return false;
     QByteArray config = defaults.readAll();
+    // Nor does it start the desktop's autostart entries (dex): they outlive
+    // the test, and among them is an accessibility bus of its own, which
+    // takes the place of the test's.
+    config.replace("exec --no-startup-id dex --autostart", "# dex --autostart");
     if (!focusFollowsMouse) config += "\nfocus_follows_mouse no\n";
     writeFile(dir_.path() + "/wm-config/i3/config", config);
     if (debugLog) return startDesktop({"sh", "-c", "exec i3 -V -d all --shmlog-size 0 >/dev/null"});
@@ -227,6 +231,37 @@ class OwnDesktopTest : public ProcessTest {
     runTool("xdotool", {"key", "Return"});
     EXPECT_TRUE(waitUntil([&] { return contents(typed).contains(word.toUtf8()); }));
     EXPECT_FALSE(contents(typed).contains("inside"));
+  }
+
+  // A reminder that comes by itself, with the desktop's screen reader on,
+  // while the user types in another application: it takes the keyboard,
+  // `key` answers it (Return: done, Escape: skipped), and the keys go back
+  // to that application. `extraEnv` as Pimble takes it.
+  void aReminderForAScreenReaderTakesTheKeys(const QString& key = QStringLiteral("Return"),
+                                             const QStringList& extraEnv = {}) {
+    if (missingProgram("xterm")) GTEST_SKIP() << "xterm is not installed";
+    if (!startAccessibility(true)) GTEST_SKIP() << *a11y_->missing();
+    seedReminderSoon();
+    const QString typed = dir_.path() + "/typed";
+    const QString xterm = startOtherApplication("+40+40", typed);
+    Pimble pimble(data_, {}, extraEnv);
+    ASSERT_TRUE(pimble.showsWindow(20s));
+    QString bubble;
+    ASSERT_TRUE(waitUntil([&] { return !(bubble = bubbleOf(pimble)).isEmpty(); }, 30s))
+        << "no reminder bubble shown";
+    ASSERT_TRUE(waitUntil([&] { return runTool("xdotool", {"getwindowfocus"}) == bubble; }))
+        << "the bubble did not take the keyboard";
+    runTool("xdotool", {"key", key});
+    const QByteArray answer = key == QLatin1String("Escape") ? "skipped" : "done";
+    EXPECT_TRUE(waitUntil([&] {
+      const QByteArray progress = contents(data_ + "/progress.json");
+      return progress.contains(answer) && progress.contains("\"water\": 1");
+    })) << "not answered";
+    EXPECT_TRUE(waitUntil([&] { return runTool("xdotool", {"getwindowfocus"}) == xterm; }))
+        << "the keyboard did not go back";
+    runTool("xdotool", {"type", "afterwards"});
+    runTool("xdotool", {"key", "Return"});
+    EXPECT_TRUE(waitUntil([&] { return contents(typed).contains("afterwards"); }));
   }
 
   OwnXServer server_;
@@ -280,6 +315,19 @@ TEST_P(WindowManagerTest,
   // Taking the keyboard kept it above other windows.
   EXPECT_TRUE(property(bubble, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
   saveScreenshot(QStringLiteral("window-manager-%1.png").arg(GetParam().name));
+}
+
+TEST_P(WindowManagerTest, ForAScreenReaderABubbleThatComesByItselfTakesTheKeyboard) {
+  if (!startDesktop())
+    GTEST_SKIP() << GetParam().name << " did not start on an X server of its own";
+  aReminderForAScreenReaderTakesTheKeys();
+}
+
+// i3 focuses what the pointer rests on; under Qt's GTK theme (a GNOME
+// desktop) a focused button takes Return itself: Escape still skips.
+TEST_F(OwnDesktopTest, UnderI3ForAScreenReaderABubbleThatComesByItselfTakesTheKeyboard) {
+  if (!startI3()) GTEST_SKIP() << "i3 did not start on an X server of its own";
+  aReminderForAScreenReaderTakesTheKeys(QStringLiteral("Escape"), {"XDG_CURRENT_DESKTOP=GNOME"});
 }
 
 TEST_P(WindowManagerTest, TheSettingsWindowMinimisedLeavesTheCharacterOnScreen) {

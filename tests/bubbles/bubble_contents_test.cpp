@@ -133,6 +133,31 @@ TEST(ReminderBubble, EmptyMessageLeavesNoLineAndTitleKeepsToTwoLines) {
   EXPECT_GE(b.get("snooze")->width(), b.get("snooze")->sizeHint().width());
 }
 
+// Every number of minutes read out is read as a listener says it: one
+// minute, not "1 minutes"; the short forms on screen stay.
+TEST(BubbleWords, OneMinuteIsReadInTheSingular) {
+  Reminder r = samples::water();
+  r.snoozeMinutes = 1;
+  Bubble reminder(BubbleContent::reminder(r));
+  EXPECT_EQ(reminder.get("snooze")->text(), "Snooze 1 min");
+  EXPECT_EQ(reminder.get("snooze")->accessibleName(), "Snooze 1 minute");
+
+  CheckIn c = samples::appCheckIn();
+  c.laterMinutes = {1, 20};
+  for (bool moreTime : {false, true}) {
+    c.moreTime = moreTime;
+    Bubble checkIn(BubbleContent::checkIn(c));
+    QStringList items;
+    for (QAction* a : checkIn.get<QToolButton>("later")->menu()->actions()) items << a->text();
+    EXPECT_EQ(items, moreTime ? QStringList({"1 more minute", "20 more minutes"})
+                              : QStringList({"In 1 minute", "In 20 minutes"}));
+  }
+
+  Bubble form(BubbleContent::intentionForm(samples::form(false)));
+  EXPECT_EQ(form.get("minutes-5")->text(), "5");
+  EXPECT_EQ(form.get("minutes-5")->accessibleName(), "5 minutes");
+}
+
 TEST(MessageBubble, OkClosesByClickAndReturnEscapeDoesNothing) {
   Bubble b(BubbleContent::message("Paused & quiet", ""));
   EXPECT_EQ(b.get<BubbleText>("title")->text(), "Paused & quiet");

@@ -170,6 +170,69 @@ TEST(BubblePanel, OnlyUserOpenedContentTakesTheKeyboard) {
   EXPECT_EQ(done, 1);
 }
 
+// A screen reader reads a bubble as the keyboard comes into it: with one on,
+// every bubble takes the keyboard, on the button that answers it (else its
+// first control), and Return answers it.
+TEST(BubblePanel, WithAScreenReaderEveryBubbleTakesTheKeyboard) {
+  Panel p;
+  bool reader = true;
+  p.controller.screenReader = [&] { return reader; };
+  BubblePanel& panel = p.controller.panel();
+  const std::pair<BubbleContent, const char*> contents[] = {
+      {BubbleContent::reminder(samples::water()), "done"},
+      {BubbleContent::checkIn(samples::appCheckIn()), "primary"},
+      {BubbleContent::message("a", "b"), "ok"},
+      {BubbleContent::progress({}), "close"},
+      {BubbleContent::intentionForm(samples::form(true)), "purpose"}};
+  for (const auto& [content, focused] : contents) {
+    SCOPED_TRACE(focused);
+    p.controller.show(content, BubbleStyle::soft);
+    EXPECT_TRUE(panel.acceptsFocus());
+    EXPECT_FALSE(panel.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    ASSERT_NE(panel.focusWidget(), nullptr);
+    EXPECT_EQ(panel.focusWidget()->objectName().toStdString(), focused);
+    p.controller.hide();
+  }
+  int done = 0;
+  p.controller.model().onDone = [&] { ++done; };
+  p.controller.show(BubbleContent::reminder(samples::water()), BubbleStyle::soft);
+  QTest::keyClick(panel.focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(done, 1);
+  p.controller.hide();
+
+  // Switched off: as before, the keyboard stays where the user is.
+  reader = false;
+  p.controller.show(BubbleContent::reminder(samples::water()), BubbleStyle::soft);
+  EXPECT_FALSE(panel.acceptsFocus());
+  p.controller.hide();
+}
+
+// New content in a bubble that has the keyboard, with or without a screen
+// reader: the keyboard stays in the bubble and moves into the new content,
+// where a screen reader reads it. A bubble without it stays without.
+TEST(BubblePanel, ABubbleWithTheKeyboardKeepsItForNewContent) {
+  Panel p;
+  BubblePanel& panel = p.controller.panel();
+  p.controller.show(BubbleContent::quickActions(), BubbleStyle::soft);
+  ASSERT_TRUE(panel.acceptsFocus());
+  p.controller.show(BubbleContent::reminder(samples::water()), BubbleStyle::soft);
+  EXPECT_TRUE(panel.acceptsFocus());
+  EXPECT_FALSE(panel.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+  ASSERT_NE(panel.focusWidget(), nullptr);
+  EXPECT_EQ(panel.focusWidget()->objectName(), "done");
+  p.controller.show(BubbleContent::checkIn(samples::appCheckIn()), BubbleStyle::soft);
+  EXPECT_TRUE(panel.acceptsFocus());
+  ASSERT_NE(panel.focusWidget(), nullptr);
+  EXPECT_EQ(panel.focusWidget()->objectName(), "primary");
+  p.controller.hide();
+
+  p.controller.show(BubbleContent::reminder(samples::water()), BubbleStyle::soft);
+  p.controller.show(BubbleContent::checkIn(samples::appCheckIn()), BubbleStyle::soft);
+  EXPECT_FALSE(panel.acceptsFocus());
+  EXPECT_TRUE(panel.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+  p.controller.hide();
+}
+
 TEST(GreetingPlacement, WorkedExampleAboveAndBelow) {
   const QRectF c(1000, 100, 168, 174);
   const auto measure = [](bool) { return QSizeF(150, 40); };

@@ -70,5 +70,15 @@ TEST(DurationTextForms, ShortAndCompact) {
   EXPECT_FALSE(compact(INT64_MAX).empty());
 }
 
+TEST(DurationTextForms, MinutesAsAListenerHearsThem) {
+  using DurationText::minutes;
+  EXPECT_EQ(minutes(1), "1 minute");
+  EXPECT_EQ(minutes(2), "2 minutes");
+  EXPECT_EQ(minutes(0), "0 minutes");
+  EXPECT_EQ(minutes(-1), "-1 minutes");
+  EXPECT_EQ(minutes(1, "more"), "1 more minute");
+  EXPECT_EQ(minutes(15, "more"), "15 more minutes");
+}
+
 }  // namespace
 }  // namespace pimble

@@ -180,6 +180,9 @@ TEST_F(AwarenessTabTest, TheLimitMenusWriteNoneOrTheMinutesAndACategoryResetsThe
     s.awareness.apps[0].workMinutes = 25;
   });
   EXPECT_EQ(row(0)->limit(AwarenessMode::night)->button()->text(), "1m");
+  EXPECT_EQ(row(0)->limit(AwarenessMode::night)->button()->accessibleName(),
+            "Night check-in: 1 minute");
+  EXPECT_EQ(work->button()->accessibleName(), "Work check-in: 25 minutes");
   EXPECT_EQ(work->button()->text(), "25m");
   EXPECT_EQ(app(0).nightMinutes, 0);
 

@@ -271,7 +271,7 @@ std::optional<QString> AccessibilityBus::text(const AccessibleElement& element) 
   return reply.arguments().first().toString();
 }
 
-AccessibilityBus::AccessibilityBus() {
+AccessibilityBus::AccessibilityBus(bool screenReaderOn) {
   if (auto why = missingProgram(launcherPath)) {
     missing_ = why;
     return;
@@ -281,7 +281,9 @@ AccessibilityBus::AccessibilityBus() {
     missing_ = "DBUS_SESSION_BUS_ADDRESS is not set";
     return;
   }
-  launcher_ = std::make_unique<ScopedProcess>(launcherPath, QStringList{"--launch-immediately"});
+  launcher_ = std::make_unique<ScopedProcess>(
+      launcherPath, QStringList{"--launch-immediately",
+                                screenReaderOn ? "--screen-reader=1" : "--screen-reader=0"});
   const QDBusConnection sessionBus =
       QDBusConnection::connectToBus(session, "a11y-session-" + QUuid::createUuid().toString());
   QString address;

@@ -49,11 +49,13 @@ class ShownElements : public QObject {
 };
 
 // The accessibility bus of the session bus in DBUS_SESSION_BUS_ADDRESS, as a
-// desktop with a screen reader runs it (at-spi-bus-launcher). Start it
-// before the program, which is given programEnvironment().
+// desktop runs it (at-spi-bus-launcher), with `screenReaderOn` as GNOME runs
+// it once its screen reader is switched on: the launcher then tells
+// programs so (its ScreenReaderEnabled). Start it before the program, which
+// is given programEnvironment().
 class AccessibilityBus {
  public:
-  AccessibilityBus();
+  explicit AccessibilityBus(bool screenReaderOn = false);
   ~AccessibilityBus();
   AccessibilityBus(const AccessibilityBus&) = delete;
   AccessibilityBus& operator=(const AccessibilityBus&) = delete;
