@@ -20,11 +20,26 @@ class RoleAccessible : public QAccessibleWidget {
       : QAccessibleWidget(widget, role), single_(single) {}
 
   QString text(QAccessible::Text t) const override {
-    QString s = QAccessibleWidget::text(t);
-    if (t == QAccessible::Name && s.isEmpty()) {
-      if (auto* b = button()) s = spokenText(b->text());
-    }
-    return s;
+    // A button is named by its own text, as Qt names a button: asked of a
+    // plain widget, Qt would name it by the section it sits in.
+    if (auto* b = button(); t == QAccessible::Name && b != nullptr &&
+                            b->accessibleName().isEmpty() && !b->text().isEmpty())
+      return spokenText(b->text());
+    return QAccessibleWidget::text(t);
+  }
+
+  // One choice among the buttons of a named group is labelled by the
+  // group, which is how a screen reader learns what the choice is for: it
+  // reads a radio button's group from the button's own label, and a group
+  // of no role of its own it does not read.
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+      QAccessible::Relation match) const override {
+    auto related = QAccessibleWidget::relations(match);
+    QWidget* group = widget()->parentWidget();
+    if ((match & QAccessible::Label) && role() == QAccessible::RadioButton && group != nullptr &&
+        !group->accessibleName().isEmpty())
+      related.append({QAccessible::queryAccessibleInterface(group), QAccessible::Label});
+    return related;
   }
 
   QAccessible::State state() const override {

@@ -2,8 +2,9 @@
 // Qt's bridge to AT-SPI asks for: no frame to take for a window and no
 // unnamed picture on any page, each progress tile one text, the day's
 // values as texts in words labelled by their titles, menus that open after
-// the answer, and the reminders list read row by row with each row's
-// switch, as the keyboard goes through it.
+// the answer, the reminders list read row by row with each row's switch,
+// as the keyboard goes through it, buttons by their own texts and choices
+// by what they choose.
 #include <QAccessible>
 #include <QListWidget>
 #include <QTimer>
@@ -12,6 +13,7 @@
 #include "settings/add_app_menu.h"
 #include "settings/awareness_settings_view.h"
 #include "settings/reminders_settings_view.h"
+#include "settings/segmented_control.h"
 #include "settings/settings_fixture.h"
 #include "settings/settings_window_controller.h"
 #include "settings/threshold_menu.h"
@@ -182,6 +184,20 @@ TEST_F(AccessibleTreeTest, TheRemindersListReadsEachRowWithItsSwitchAsTheKeyboar
   // A row's press chooses it, as a click does.
   list->child(5)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(view->selection(), model().reminders()[4].id);
+}
+
+// A button reads its own text, also in a titled section; a choice of a
+// segmented picker is labelled by the picker, named by its title.
+TEST_F(AccessibleTreeTest, AButtonReadsItsTextAndAChoiceWhatItChooses) {
+  EXPECT_EQ(name(of(controller().page(SettingsTab::awareness)->findChild<AddAppMenu*>())),
+            "Add app");
+  QStringList choices;
+  for (SegmentedControl* picker : controller().window()->findChildren<SegmentedControl*>())
+    choices << read(of(picker->segment(1)));
+  choices.sort();
+  EXPECT_EQ(choices.join(", "),
+            "Glass / Style, Greetings / Above Pimble's head, Lively / Liveliness, Medium / Size, "
+            "Medium / Size, Playful / Personality, Reduced / Animation, Relax / Mode");
 }
 
 }  // namespace
