@@ -1,6 +1,6 @@
 // The settings window of the real program as a screen reader's user meets
 // it: the tree Orca reads, the actions it does, and what it says, also of a
-// choice and of "Add app".
+// choice, of "Add app" and of a combo box's value.
 #include "app/screen_reader_fixture.h"
 
 namespace pimble::testing {
@@ -147,8 +147,10 @@ TEST_F(ScreenReaderSettingsTest, OrcaSpeaksTheWindowTheRowsAndAReminderSwitch) {
       << reader_->transcript(onSwitch);
 }
 
-// A choice is said with what it chooses, "Add app" by its own text.
-TEST_F(ScreenReaderSettingsTest, OrcaSaysAChoiceWithWhatItChoosesAndAddAppByItsText) {
+// A choice is said with what it chooses, "Add app" by its own text, and a
+// combo box with its value as Tab comes to it and its new value as Down
+// changes it, which is stored.
+TEST_F(ScreenReaderSettingsTest, OrcaSaysAChoiceAddAppAndAComboBoxsValues) {
   seed(true);
   listen();
   if (IsSkipped()) return;
@@ -160,6 +162,15 @@ TEST_F(ScreenReaderSettingsTest, OrcaSaysAChoiceWithWhatItChoosesAndAddAppByItsT
   ASSERT_TRUE(type(window, "ctrl+Tab ctrl+Tab"));
   EXPECT_TRUE(tabTo(window, "push button").contains("Add app push button"))
       << reader_->transcript();
+  ASSERT_TRUE(type(window, "ctrl+Tab ctrl+Tab"));
+  EXPECT_TRUE(tabTo(window, "fullscreen combo box")
+                  .contains("When an app is fullscreen combo box. Video, slides, calls & games"))
+      << reader_->transcript();
+  const int down = reader_->mark();
+  ASSERT_TRUE(type(window, "Down"));
+  EXPECT_TRUE(reader_->says("Any fullscreen app", down)) << reader_->transcript(down);
+  EXPECT_TRUE(waitUntil(
+      [&] { return contents(data_ + "/settings.json").contains("\"fullscreen\": \"anyApp\""); }));
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 // unnamed picture on any page, each progress tile one text, the day's
 // values as texts in words labelled by their titles, menus that open after
 // the answer, the reminders list read row by row with each row's switch,
-// as the keyboard goes through it, buttons by their own texts and choices
-// by what they choose.
+// as the keyboard goes through it, every combo box with its choice as its
+// text, buttons by their own texts and choices by what they choose.
 #include <QAccessible>
+#include <QComboBox>
 #include <QListWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -184,6 +185,29 @@ TEST_F(AccessibleTreeTest, TheRemindersListReadsEachRowWithItsSwitchAsTheKeyboar
   // A row's press chooses it, as a click does.
   list->child(5)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(view->selection(), model().reminders()[4].id);
+}
+
+// Every combo box reads its title and, as its text, its choice (a screen
+// reader's value); a row of its list that assistive technology chooses,
+// the list closed, is stored as the user's pick.
+TEST_F(AccessibleTreeTest, EveryComboBoxReadsItsChoiceAndStoresAChoiceFromItsList) {
+  QStringList heard;
+  for (QComboBox* box : controller().window()->findChildren<QComboBox*>()) {
+    QAccessibleInterface* e = of(box);
+    QAccessibleTextInterface* text = e->textInterface();
+    ASSERT_NE(text, nullptr) << qPrintable(box->objectName());
+    heard << name(e->relations(QAccessible::Label).value(0).first) + ": " +
+                 text->text(0, text->characterCount());
+    const AppSettings before = model().settings();
+    QAccessibleInterface* last = e->child(0)->child(box->count() - 1);
+    last->actionInterface()->doAction(last->actionInterface()->actionNames().value(0));
+    EXPECT_FALSE(model().settings() == before) << qPrintable(box->objectName());
+    EXPECT_EQ(box->currentIndex(), box->count() - 1) << qPrintable(box->objectName());
+  }
+  heard.sort();
+  EXPECT_EQ(heard, (QStringList{"After \u201CKeep going\u201D: Check again in 1 hour",
+                                "Keep history for: 30 days", "Show as: Speech bubble",
+                                "When an app is fullscreen: Video, slides, calls & games"}));
 }
 
 // A button reads its own text, also in a titled section; a choice of a
