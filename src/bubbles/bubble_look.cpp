@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QItemSelectionModel>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPalette>
@@ -22,6 +21,7 @@
 
 #include "bubbles/symbol_image.h"
 #include "companion/layers/soft_shadow.h"
+#include "system/accessibility.h"
 #include "system/hidden_picture.h"
 
 namespace pimble::BubbleLook {
@@ -327,19 +327,9 @@ NamePicker::NamePicker(QWidget* parent) : QComboBox(parent) {
   // list filled anew.
   connect(this, &QComboBox::currentTextChanged, this,
           [this](const QString& name) { setToolTip(plainToolTip(name)); });
-  // A screen reader chooses from the list without opening it: it selects
-  // the name's row there. That is the user's choice, as a click on the row
-  // of the open list is. (While the list shows, its selection follows the
-  // pointer and the arrow keys, and chooses nothing.)
-  connect(view()->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    if (view()->isVisible()) return;
-    const QModelIndexList chosen = view()->selectionModel()->selectedIndexes();
-    if (chosen.size() != 1 || chosen.front().row() == currentIndex()) return;
-    const int row = chosen.front().row();
-    setCurrentIndex(row);
-    emit activated(row);
-    emit textActivated(itemText(row));
-  });
+  // A screen reader says its choice as its value, and may choose from the
+  // list without opening it: the user's choice too.
+  accessibility::setComboBox(this);
 }
 
 QString NamePicker::shownText() const {

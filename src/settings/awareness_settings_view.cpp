@@ -23,6 +23,7 @@
 #include "settings/settings_form.h"
 #include "settings/watched_app_row.h"
 #include "state/app_model.h"
+#include "system/accessibility.h"
 #include "system/hidden_picture.h"
 #include "system/time_source.h"
 
@@ -220,6 +221,7 @@ AwarenessSettingsView::AwarenessSettingsView(AppModel& model, QWidget* parent)
   t->addLayout(form::labelled(QStringLiteral("Intentions"), intentions_, today));
   retention_ = new QComboBox(today);
   retention_->setObjectName(QStringLiteral("retentionDays"));
+  accessibility::setComboBox(retention_);
   for (std::int64_t days : retentionChoices) retention_->addItem(retentionLabel(days));
   t->addLayout(form::labelled(QStringLiteral("Keep history for"), retention_, today));
   auto* deleteHistory =

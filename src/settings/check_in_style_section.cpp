@@ -9,6 +9,7 @@
 #include "settings/segmented_control.h"
 #include "settings/settings_form.h"
 #include "state/app_model.h"
+#include "system/accessibility.h"
 
 namespace pimble {
 
@@ -59,6 +60,7 @@ CheckInStyleSection::CheckInStyleSection(AppModel& model, QWidget* parent)
 
   style_ = new QComboBox(this);
   style_->setObjectName(QStringLiteral("checkInStyle"));
+  accessibility::setComboBox(style_);
   style_->addItems(form::caseLabels<CheckInStyle>(styleLabel));
   layout->addLayout(form::labelled(QStringLiteral("Show as"), style_, this));
   glimmetNote_ = form::footnote(
@@ -68,6 +70,7 @@ CheckInStyleSection::CheckInStyleSection(AppModel& model, QWidget* parent)
 
   cooldown_ = new QComboBox(this);
   cooldown_->setObjectName(QStringLiteral("keepGoingCooldown"));
+  accessibility::setComboBox(cooldown_);
   for (const auto& minutes : cooldowns) cooldown_->addItem(cooldownLabel(minutes));
   layout->addLayout(
       form::labelled(QStringLiteral("After \u201CKeep going\u201D"), cooldown_, this));

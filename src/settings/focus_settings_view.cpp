@@ -13,6 +13,7 @@
 #include "settings/settings_form.h"
 #include "settings/time_of_day_edit.h"
 #include "state/app_model.h"
+#include "system/accessibility.h"
 
 namespace pimble {
 
@@ -144,6 +145,7 @@ FocusSettingsView::FocusSettingsView(AppModel& model, QWidget* parent)
   QVBoxLayout* y = form::sectionLayout(stay);
   fullscreen_ = new QComboBox(stay);
   fullscreen_->setObjectName(QStringLiteral("fullscreenPolicy"));
+  accessibility::setComboBox(fullscreen_);
   for (FullscreenPolicy policy : allCases<FullscreenPolicy>())
     fullscreen_->addItem(fullscreenLabel(policy));
   y->addLayout(form::labelled(QStringLiteral("When an app is fullscreen"), fullscreen_, stay));

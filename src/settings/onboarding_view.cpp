@@ -165,7 +165,8 @@ OnboardingView::OnboardingView(AppModel& model, OnboardingState& state, Onboardi
     back_->setSizePolicy(keep);
   }
 
-  // Return presses the primary button on every page.
+  // Return presses the primary button on every page, unless the keyboard
+  // is on another button, which Return presses then.
   for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
     auto* enter = new QShortcut(QKeySequence(key), this);
     enter->setContext(Qt::WindowShortcut);

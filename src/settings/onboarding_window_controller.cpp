@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "settings/button_keys.h"
 #include "settings/onboarding_poses.h"
 #include "settings/onboarding_view.h"
 #include "settings/settings_form.h"
@@ -73,6 +74,7 @@ OnboardingWindowController::OnboardingWindowController(
   });
 
   WheelGuard::install(window.get());
+  ButtonKeys::install(window.get());
   window_ = std::move(window);
   form::centreOnScreen(window_.get());
 }

@@ -211,6 +211,11 @@ void ReminderEditor::edit(const std::function<void(Reminder&)>& change) {
   if (onEdit) onEdit(change);
 }
 
+void ReminderEditor::editTitle() {
+  title_->setFocus(Qt::OtherFocusReason);
+  title_->selectAll();
+}
+
 void ReminderEditor::setReminder(const Reminder& r) {
   const QSignalBlocker b1(enabled_), b2(title_), b3(message_), b4(interval_), b5(snooze_),
       b6(respectsQuietHours_), b7(sound_);

@@ -50,6 +50,8 @@ class ReminderEditor : public QWidget {
 
   // Shows the reminder's current values; reports nothing.
   void setReminder(const Reminder& reminder);
+  // Gives the keyboard to the title, all of it chosen.
+  void editTitle();
 
   // A control changed: apply the edit to the reminder shown.
   std::function<void(const std::function<void(Reminder&)>&)> onEdit;

@@ -480,19 +480,30 @@ RemindersSettingsView::RemindersSettingsView(AppModel& model, QWidget* parent)
   split->setStretchFactor(1, 1);
   split->setSizes({std::max(230, leastWidth), 430});
 
-  connect(list_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+  const auto choose = [this](QListWidgetItem* item) {
     if (item == nullptr || !(item->flags() & Qt::ItemIsSelectable)) return;
     selection_ = Uuid::parse(item->data(idRole).toString().toStdString());
     showSelectionInList();
     showDetail();
+  };
+  connect(list_, &QListWidget::currentItemChanged, this, choose);
+  // The row the keyboard is on without it being chosen (after Remove) is
+  // chosen by a click or Space on it, which leave the current row as it is.
+  connect(list_, &QListWidget::itemSelectionChanged, this, [this, choose] {
+    const QList<QListWidgetItem*> chosen = list_->selectedItems();
+    if (chosen.size() == 1 && !selection_) choose(chosen.front());
   });
   connect(add_, &QPushButton::clicked, this, [this] {
     const Reminder added = model_.addCustomReminder();
     select(added.id);
+    // The new reminder is there to be named: the keyboard goes to its
+    // title, all of it chosen, so that typing replaces it.
+    editor_->editTitle();
   });
   connect(remove_, &QPushButton::clicked, this, [this] {
     if (!selection_) return;
     const Uuid id = *selection_;
+    const int place = list_->currentRow();
     selection_.reset();
     // Remove turns itself off with the reminder gone; the focus would move
     // on to "Defaults", where one more Space wipes every edit of the
@@ -501,6 +512,7 @@ RemindersSettingsView::RemindersSettingsView(AppModel& model, QWidget* parent)
     model_.deleteReminder(id);
     showSelectionInList();
     showDetail();
+    keyboardOnRow(place);
   });
   connect(defaults_, &QPushButton::clicked, this, [this] { model_.restoreDefaultReminders(); });
 
@@ -651,6 +663,18 @@ void RemindersSettingsView::showSelectionInList() {
   for (int i = 0; i < list_->count(); ++i) {
     if (auto* row = static_cast<ReminderRow*>(list_->itemWidget(list_->item(i))))
       row->setSelected(list_->item(i) == chosen);
+  }
+}
+
+void RemindersSettingsView::keyboardOnRow(int place) {
+  // The row now at that place, else the nearest one above it; marked for
+  // the keyboard only, the editor left closed until the user chooses it.
+  for (int row = std::min(place, list_->count() - 1); row >= 0; --row) {
+    QListWidgetItem* item = list_->item(row);
+    if (!(item->flags() & Qt::ItemIsSelectable)) continue;
+    const QSignalBlocker quiet(list_);
+    list_->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+    return;
   }
 }
 

@@ -50,6 +50,9 @@ class RemindersSettingsView : public QWidget {
   void rebuildList();
   void showSelectionInList();
   void showDetail();
+  // Puts the list's keyboard cursor on the row at `place` in the list, or
+  // the nearest row above that a reminder stands on, choosing nothing.
+  void keyboardOnRow(int place);
   std::optional<Reminder> selectedReminder() const;
   void editReminder(const Uuid& id, const std::function<void(Reminder&)>& edit);
 

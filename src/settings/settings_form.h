@@ -58,8 +58,8 @@ QWidget* group(QWidget* parent, QVBoxLayout*& layout);
 // A switch, named for tests and accessibility tools.
 QCheckBox* toggle(const QString& title, const char* objectName, QWidget* parent);
 
-// A push button, named the same way, that Return in the window never
-// presses by itself.
+// A push button, named the same way, that is no default of its window:
+// Return presses it only while it has the keyboard.
 QPushButton* button(const QString& title, const char* objectName, QWidget* parent);
 
 // Lets a button with a text be as narrow as its text and symbol with the

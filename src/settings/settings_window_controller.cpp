@@ -13,6 +13,7 @@
 
 #include "settings/appearance_settings_view.h"
 #include "settings/awareness_settings_view.h"
+#include "settings/button_keys.h"
 #include "settings/focus_settings_view.h"
 #include "settings/general_settings_view.h"
 #include "settings/progress_settings_view.h"
@@ -138,6 +139,7 @@ SettingsWindowController::SettingsWindowController(AppModel& model, QObject* par
   }
 
   WheelGuard::install(window_.get());
+  ButtonKeys::install(window_.get());
   form::centreOnScreen(window_.get());
 }
 

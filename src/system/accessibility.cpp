@@ -1,10 +1,17 @@
 #include "system/accessibility.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QComboBox>
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 namespace pimble::accessibility {
 namespace {
@@ -12,6 +19,8 @@ namespace {
 const char* const roleProperty = "pimbleAccessibleRole";
 const char* const singleProperty = "pimbleSingleElement";
 const char* const menuProperty = "pimbleMenuButton";
+const char* const comboProperty = "pimbleComboBox";
+const char* const followedProperty = "pimbleChoiceFollowed";
 
 // Qt's answer for a plain widget, with the role asked for. A button keeps
 // its press, which does what a click does, and tells whether it is on.
@@ -21,11 +30,26 @@ class RoleAccessible : public QAccessibleWidget {
       : QAccessibleWidget(widget, role), single_(single) {}
 
   QString text(QAccessible::Text t) const override {
-    QString s = QAccessibleWidget::text(t);
-    if (t == QAccessible::Name && s.isEmpty()) {
-      if (auto* b = button()) s = spokenText(b->text());
-    }
-    return s;
+    // A button is named by its own text, as Qt names a button: asked of a
+    // plain widget, Qt would name it by the section it sits in.
+    if (auto* b = button(); t == QAccessible::Name && b != nullptr &&
+                            b->accessibleName().isEmpty() && !b->text().isEmpty())
+      return spokenText(b->text());
+    return QAccessibleWidget::text(t);
+  }
+
+  // One choice among the buttons of a named group is labelled by the
+  // group, which is how a screen reader learns what the choice is for: it
+  // reads a radio button's group from the button's own label, and a group
+  // of no role of its own it does not read.
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+      QAccessible::Relation match) const override {
+    auto related = QAccessibleWidget::relations(match);
+    QWidget* group = widget()->parentWidget();
+    if ((match & QAccessible::Label) && role() == QAccessible::RadioButton && group != nullptr &&
+        !group->accessibleName().isEmpty())
+      related.append({QAccessible::queryAccessibleInterface(group), QAccessible::Label});
+    return related;
   }
 
   QAccessible::State state() const override {
@@ -89,8 +113,154 @@ class RoleAccessible : public QAccessibleWidget {
   bool single_;
 };
 
+// A combo box that picks from its list (none here is editable) as Qt reads
+// it (its choice as its name and value, its list as its child, its press
+// opening the list), and its choice as its text too, where a screen reader
+// looks for a closed box's value: Qt's bridge has no selection to offer it
+// in the list. A new choice made with the keys is said as the list's row of
+// that choice taking the focus, as screen readers follow a box whose list
+// tells its selection. A row of the list that assistive technology
+// selects, the list closed, is the user's choice, as a click on the row of
+// the open list is.
+class ComboAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit ComboAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {
+    Follower::attach(box);
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  int childCount() const override { return 1; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child != nullptr && child->object() == box()->view() ? 0 : -1;
+  }
+
+  QString text(QAccessible::Text t) const override {
+    switch (t) {
+      case QAccessible::Name:
+      case QAccessible::Value:
+        return box()->currentText();
+      case QAccessible::Description:
+        // Its tooltip shows its choice, said already as its value.
+        return box()->accessibleDescription();
+      case QAccessible::Accelerator:
+        return QKeySequence(Qt::Key_Down).toString(QKeySequence::NativeText);
+      default:
+        return QAccessibleWidget::text(t);
+    }
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.expandable = true;
+    s.expanded = box()->view()->isVisible();
+    return s;
+  }
+
+  QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+  void doAction(const QString& action) override {
+    if (action != showMenuAction() && action != pressAction()) return;
+    if (box()->view()->isVisible())
+      box()->hidePopup();
+    else
+      box()->showPopup();
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+  // Its text, read only, without a caret or a selection.
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override {
+    const QString shown = box()->currentText();
+    start = std::clamp(start, 0, int(shown.size()));
+    end = end < 0 ? int(shown.size()) : std::clamp(end, start, int(shown.size()));
+    return shown.mid(start, end - start);
+  }
+  int characterCount() const override { return int(box()->currentText().size()); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
+  }
+
+ private:
+  QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+
+  // Follows a box's choice for assistive technology, once per box.
+  class Follower : public QObject {
+   public:
+    static void attach(QComboBox* box) {
+      if (box->property(followedProperty).toBool()) return;
+      box->setProperty(followedProperty, true);
+      new Follower(box);
+    }
+
+   protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::KeyPress && !keyed_) {
+        // A change made by this key, while it is handled, and no later
+        // one: the list that closes on Return reports its choice
+        // afterwards, the keyboard back on the box already.
+        keyed_ = true;
+        QTimer::singleShot(0, this, [this] { keyed_ = false; });
+      }
+      return false;
+    }
+
+   private:
+    explicit Follower(QComboBox* box) : QObject(box), box_(box), list_(box->view()) {
+      box->installEventFilter(this);
+      connect(box, &QComboBox::currentIndexChanged, this, &Follower::changed);
+      connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+              &Follower::takeChoice);
+    }
+
+    void changed(int row) {
+      if (!keyed_ || row < 0 || !box_->hasFocus() || list_->isVisible()) return;
+      // Qt tells of a list's new current row as taking the focus, a hidden
+      // list's too: the list follows the choice, and its row is said.
+      list_->selectionModel()->setCurrentIndex(
+          box_->model()->index(row, box_->modelColumn(), box_->rootModelIndex()),
+          QItemSelectionModel::ClearAndSelect);
+    }
+
+    void takeChoice() {
+      // While the list shows, its selection follows the pointer and the
+      // arrow keys, and chooses nothing.
+      if (list_->isVisible()) return;
+      const QModelIndexList chosen = list_->selectionModel()->selectedIndexes();
+      if (chosen.size() != 1 || chosen.front().row() == box_->currentIndex()) return;
+      const int row = chosen.front().row();
+      box_->setCurrentIndex(row);
+      emit box_->activated(row);
+      emit box_->textActivated(box_->itemText(row));
+    }
+
+    QComboBox* box_;
+    QAbstractItemView* list_;
+    bool keyed_ = false;
+  };
+};
+
 QAccessibleInterface* factory(const QString&, QObject* object) {
   if (!object->isWidgetType()) return nullptr;
+  if (object->property(comboProperty).toBool()) {
+    if (auto* box = qobject_cast<QComboBox*>(object)) return new ComboAccessible(box);
+  }
   const QVariant role = object->property(roleProperty);
   if (!role.isValid()) return nullptr;
   return new RoleAccessible(static_cast<QWidget*>(object), QAccessible::Role(role.toInt()),
@@ -103,6 +273,12 @@ void setRole(QWidget* widget, QAccessible::Role role) {
   useFactory(factory);
   widget->setProperty(roleProperty, int(role));
   answerAnew(widget);
+}
+
+void setComboBox(QComboBox* box) {
+  useFactory(factory);
+  box->setProperty(comboProperty, true);
+  answerAnew(box);
 }
 
 void setMenuButton(QAbstractButton* button) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QComboBox;
 class QWidget;
 
 namespace pimble::accessibility {
@@ -23,6 +24,12 @@ void setRole(QWidget* widget, QAccessible::Role role);
 // its answer all that time; Qt's own answer for an instantly popping tool
 // button lists "show menu" and does nothing with it).
 void setMenuButton(QAbstractButton* button);
+
+// The box reads with its label (the relation a buddy gives it), its role
+// and its choice, on coming into it and as the keys change it; a row its
+// list offers that assistive technology chooses, the list closed, is the
+// user's choice, as a click on the row is.
+void setComboBox(QComboBox* box);
 
 // The widget reads as one element of that role, named by its accessible
 // name: the pictures and texts it is made of are not elements of their own.

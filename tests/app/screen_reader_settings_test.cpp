@@ -1,5 +1,6 @@
 // The settings window of the real program as a screen reader's user meets
-// it: the tree Orca reads, the actions it does, and what it says.
+// it: the tree Orca reads, the actions it does, and what it says, also of a
+// choice, of "Add app" and of a combo box's value.
 #include "app/screen_reader_fixture.h"
 
 namespace pimble::testing {
@@ -16,6 +17,17 @@ class ScreenReaderSettingsTest : public ScreenReaderTest {
     Pimble reopen(data_);
     if (reopen.finish() != 0) return {};
     return pimble.shown(QStringLiteral("^Pimble Glimmet Settings$"));
+  }
+  // Presses Tab until Orca says `text`; all it said from that Tab on, one
+  // line, or nothing.
+  QString tabTo(const QString& window, const QString& text) {
+    for (int i = 0; i < 20 && reader_->settles(); ++i) {
+      const int from = reader_->mark();
+      if (!type(window, "Tab") || !reader_->settles()) break;
+      const QString said = reader_->said().mid(from).join(' ');
+      if (said.contains(text)) return said;
+    }
+    return {};
   }
   // The elements of the program's tree that show now, of that role.
   std::vector<AccessibleElement> showing(qint64 pid, const QString& role) {
@@ -133,6 +145,32 @@ TEST_F(ScreenReaderSettingsTest, OrcaSpeaksTheWindowTheRowsAndAReminderSwitch) {
   ASSERT_TRUE(type(window, "Tab"));
   EXPECT_TRUE(reader_->says("Drink water enabled check box checked", onSwitch))
       << reader_->transcript(onSwitch);
+}
+
+// A choice is said with what it chooses, "Add app" by its own text, and a
+// combo box with its value as Tab comes to it and its new value as Down
+// changes it, which is stored.
+TEST_F(ScreenReaderSettingsTest, OrcaSaysAChoiceAddAppAndAComboBoxsValues) {
+  seed(true);
+  listen();
+  if (IsSkipped()) return;
+  auto pimble = start();
+  const QString window = openSettings(*pimble);
+  ASSERT_FALSE(window.isEmpty()) << "no settings window";
+  EXPECT_TRUE(tabTo(window, "Medium").contains("Size. Medium. selected radio button"))
+      << reader_->transcript();
+  ASSERT_TRUE(type(window, "ctrl+Tab ctrl+Tab"));
+  EXPECT_TRUE(tabTo(window, "push button").contains("Add app push button"))
+      << reader_->transcript();
+  ASSERT_TRUE(type(window, "ctrl+Tab ctrl+Tab"));
+  EXPECT_TRUE(tabTo(window, "fullscreen combo box")
+                  .contains("When an app is fullscreen combo box. Video, slides, calls & games"))
+      << reader_->transcript();
+  const int down = reader_->mark();
+  ASSERT_TRUE(type(window, "Down"));
+  EXPECT_TRUE(reader_->says("Any fullscreen app", down)) << reader_->transcript(down);
+  EXPECT_TRUE(waitUntil(
+      [&] { return contents(data_ + "/settings.json").contains("\"fullscreen\": \"anyApp\""); }));
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // Qt's bridge to AT-SPI asks for: no frame to take for a window and no
 // unnamed picture on any page, each progress tile one text, the day's
 // values as texts in words labelled by their titles, menus that open after
-// the answer, and the reminders list read row by row with each row's
-// switch, as the keyboard goes through it.
+// the answer, the reminders list read row by row with each row's switch,
+// as the keyboard goes through it, every combo box with its choice as its
+// text, buttons by their own texts and choices by what they choose.
 #include <QAccessible>
+#include <QComboBox>
 #include <QListWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -12,6 +14,7 @@
 #include "settings/add_app_menu.h"
 #include "settings/awareness_settings_view.h"
 #include "settings/reminders_settings_view.h"
+#include "settings/segmented_control.h"
 #include "settings/settings_fixture.h"
 #include "settings/settings_window_controller.h"
 #include "settings/threshold_menu.h"
@@ -182,6 +185,43 @@ TEST_F(AccessibleTreeTest, TheRemindersListReadsEachRowWithItsSwitchAsTheKeyboar
   // A row's press chooses it, as a click does.
   list->child(5)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(view->selection(), model().reminders()[4].id);
+}
+
+// Every combo box reads its title and, as its text, its choice (a screen
+// reader's value); a row of its list that assistive technology chooses,
+// the list closed, is stored as the user's pick.
+TEST_F(AccessibleTreeTest, EveryComboBoxReadsItsChoiceAndStoresAChoiceFromItsList) {
+  QStringList heard;
+  for (QComboBox* box : controller().window()->findChildren<QComboBox*>()) {
+    QAccessibleInterface* e = of(box);
+    QAccessibleTextInterface* text = e->textInterface();
+    ASSERT_NE(text, nullptr) << qPrintable(box->objectName());
+    heard << name(e->relations(QAccessible::Label).value(0).first) + ": " +
+                 text->text(0, text->characterCount());
+    const AppSettings before = model().settings();
+    QAccessibleInterface* last = e->child(0)->child(box->count() - 1);
+    last->actionInterface()->doAction(last->actionInterface()->actionNames().value(0));
+    EXPECT_FALSE(model().settings() == before) << qPrintable(box->objectName());
+    EXPECT_EQ(box->currentIndex(), box->count() - 1) << qPrintable(box->objectName());
+  }
+  heard.sort();
+  EXPECT_EQ(heard, (QStringList{"After \u201CKeep going\u201D: Check again in 1 hour",
+                                "Keep history for: 30 days", "Show as: Speech bubble",
+                                "When an app is fullscreen: Video, slides, calls & games"}));
+}
+
+// A button reads its own text, also in a titled section; a choice of a
+// segmented picker is labelled by the picker, named by its title.
+TEST_F(AccessibleTreeTest, AButtonReadsItsTextAndAChoiceWhatItChooses) {
+  EXPECT_EQ(name(of(controller().page(SettingsTab::awareness)->findChild<AddAppMenu*>())),
+            "Add app");
+  QStringList choices;
+  for (SegmentedControl* picker : controller().window()->findChildren<SegmentedControl*>())
+    choices << read(of(picker->segment(1)));
+  choices.sort();
+  EXPECT_EQ(choices.join(", "),
+            "Glass / Style, Greetings / Above Pimble's head, Lively / Liveliness, Medium / Size, "
+            "Medium / Size, Playful / Personality, Reduced / Animation, Relax / Mode");
 }
 
 }  // namespace

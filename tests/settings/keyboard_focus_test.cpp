@@ -1,7 +1,8 @@
 // The keyboard in the settings window: Tab walks each tab in reading order,
 // both ways, and every stop plainly shows the focus; the tab bar and the
 // pickers take it on what is chosen, and Up and Down move their choice;
-// Remove hands it to the list; number fields step from what they show.
+// Remove hands it to the list; number fields step from what they show;
+// Return presses the button the keyboard is on.
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -246,6 +247,18 @@ TEST_F(KeyboardFocusTest, RemoveByKeyboardLeavesTheFocusOnTheListAndASecondSpace
   EXPECT_EQ(focus(), view->list());
   press(Qt::Key_Space);
   EXPECT_EQ(model().reminders(), edited) << "the edits to the built-in reminders stay";
+}
+
+// Return and Enter press the button the keyboard is on, in any style.
+TEST_F(KeyboardFocusTest, ReturnAndEnterPressTheButtonTheKeyboardIsOn) {
+  controller().show(SettingsTab::reminders);
+  QWidget* page = controller().page(SettingsTab::reminders);
+  for (auto [key, mods] :
+       {std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+    page->findChild<QPushButton*>("addReminder")->setFocus(Qt::TabFocusReason);
+    press(key, mods);
+  }
+  EXPECT_EQ(model().reminders().size(), 8u);
 }
 
 TEST_F(KeyboardFocusTest, NumberFieldsStepFromTheNumberTheyShowTypedOrNot) {

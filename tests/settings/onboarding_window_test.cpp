@@ -1,6 +1,6 @@
 // The tour's window and frame on the real model: its seeded state, the way
-// through the seven steps with and without the awareness page, and the one
-// report of its end.
+// through the seven steps with and without the awareness page, Return on
+// the button the keyboard is on, and the one report of its end.
 
 #include "settings/progress_dots.h"
 #include "settings/segmented_control.h"
@@ -95,6 +95,15 @@ TEST_F(OnboardingWindowTest, TheKeyboardStartsOnThePrimaryButtonAndSkipShowsItsF
       EXPECT_LT(stops[i - 1]->mapTo(&view(), QPoint()).y(), stops[i]->mapTo(&view(), QPoint()).y());
     }
   }
+}
+
+// Return presses the button the keyboard is on, not Continue.
+TEST_F(OnboardingWindowTest, ReturnPressesTheButtonTheKeyboardIsOn) {
+  goTo(Step::personality);
+  QApplication::setActiveWindow(tour().window());
+  view().backButton()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(view().backButton(), Qt::Key_Return);
+  EXPECT_EQ(step(), Step::goals);
 }
 
 TEST_F(OnboardingWindowTest, AChoiceMovedByAnArrowOrElsewhereKeepsItsGroupsPlaceForTab) {

@@ -185,6 +185,29 @@ TEST_F(RemindersTabTest, AddingSelectsTheNewReminderAndOnlyAPersonalOneCanBeRemo
   EXPECT_FALSE(button("removeReminder")->isEnabled());
 }
 
+// Added, a reminder is there to be named: the keyboard is on its title,
+// all of it chosen. Removed, it leaves the keyboard on the row that takes
+// its place (the one above, for the last), which Space chooses.
+TEST_F(RemindersTabTest, AddPutsTheKeyboardOnTheTitleAndRemoveOnTheRowTakingItsPlace) {
+  QApplication::setActiveWindow(&view());
+  click(button("addReminder"));
+  auto* title = editorField<QLineEdit>("reminderTitle");
+  EXPECT_EQ(QApplication::focusWidget(), title);
+  QTest::keyClicks(title, "Tea");
+  EXPECT_EQ(model().reminders().back().title, "Tea");
+  click(button("addReminder"));
+  const Uuid second = model().reminders()[7].id, above = model().reminders()[5].id;
+  select(model().reminders()[6].id);
+  click(button("removeReminder"));
+  EXPECT_EQ(QApplication::focusWidget(), view().list());
+  EXPECT_EQ(view().list()->currentItem(), list().item(second));
+  EXPECT_NE(view().detail(), view().editor());
+  QTest::keyClick(view().list(), Qt::Key_Space);
+  EXPECT_EQ(view().selection(), second);
+  click(button("removeReminder"));
+  EXPECT_EQ(view().list()->currentItem(), list().item(above));
+}
+
 TEST_F(RemindersTabTest, DefaultsKeepPersonalRemindersInOrderAndDropABuiltInSelection) {
   view();
   model().addCustomReminder();
