@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "models/memory_persistence.h"
-#include "settings/add_app_menu.h"
-#include "settings/awareness_settings_view.h"
-#include "settings/installed_apps_picker.h"
-#include "settings/settings_window_controller.h"
+#include "settings/apps/add_app_menu.h"
+#include "settings/apps/installed_apps_picker.h"
+#include "settings/tabs/awareness_settings_view.h"
+#include "settings/window/settings_window_controller.h"
 #include "state/app_model.h"
 #include "system/system_time_source.h"
 

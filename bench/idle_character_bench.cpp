@@ -24,17 +24,17 @@
 #include <utility>
 #include <vector>
 
-#include "companion/alpha_mask.h"
-#include "companion/companion_panel.h"
-#include "companion/companion_placement.h"
-#include "companion/frame_presenter.h"
-#include "companion/glimmet_animator.h"
-#include "companion/glimmet_artwork.h"
+#include "companion/animator/glimmet_animator.h"
+#include "companion/art/glimmet_artwork.h"
 #include "companion/glimmet_figure.h"
 #include "companion/glimmet_host_view.h"
-#include "companion/glimmet_rig.h"
 #include "companion/layers/frame_driver.h"
 #include "companion/layers/media_clock.h"
+#include "companion/rig/glimmet_rig.h"
+#include "companion/screen/companion_placement.h"
+#include "companion/window/alpha_mask.h"
+#include "companion/window/companion_panel.h"
+#include "companion/window/frame_presenter.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <cstdlib>
 
-#include "companion/glimmet_artwork.h"
-#include "companion/glimmet_rig.h"
+#include "companion/art/glimmet_artwork.h"
+#include "companion/rig/glimmet_rig.h"
 
 namespace {
 

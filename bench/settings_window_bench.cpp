@@ -15,7 +15,7 @@
 
 #include "app/app_controller.h"
 #include "models/file_persistence.h"
-#include "settings/settings_window_controller.h"
+#include "settings/window/settings_window_controller.h"
 #include "system/system_time_source.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include "app/app_controller.h"
 #include "bubbles/bubble_panel_controller.h"
-#include "companion/companion_panel.h"
+#include "companion/animator/glimmet_animator.h"
 #include "companion/companion_window_controller.h"
-#include "companion/glimmet_animator.h"
-#include "companion/panel_keyboard.h"
+#include "companion/window/companion_panel.h"
+#include "companion/window/panel_keyboard.h"
 #include "models/check_in_copy.h"
 
 namespace pimble {

@@ -6,12 +6,12 @@
 #include "app/menu_builder.h"
 #include "bubbles/bubble_panel_controller.h"
 #include "bubbles/greeting_bubble_controller.h"
-#include "companion/companion_panel.h"
+#include "companion/animator/glimmet_animator.h"
 #include "companion/companion_window_controller.h"
-#include "companion/glimmet_animator.h"
 #include "companion/glimmet_host_view.h"
-#include "companion/glimmet_rig.h"
 #include "companion/hosted_figure.h"
+#include "companion/rig/glimmet_rig.h"
+#include "companion/window/companion_panel.h"
 
 namespace pimble {
 

@@ -9,9 +9,9 @@
 #include "app/app_controller.h"
 #include "app/status_item.h"
 #include "bubbles/bubble_panel_controller.h"
-#include "companion/companion_panel.h"
+#include "companion/animator/glimmet_animator.h"
 #include "companion/companion_window_controller.h"
-#include "companion/glimmet_animator.h"
+#include "companion/window/companion_panel.h"
 
 namespace pimble {
 namespace {

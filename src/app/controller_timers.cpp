@@ -7,8 +7,8 @@
 #include "app/app_controller.h"
 #include "models/activity_data.h"
 #include "models/schedule_snapshot.h"
-#include "settings/onboarding_window_controller.h"
-#include "settings/settings_window_controller.h"
+#include "settings/tour/window/onboarding_window_controller.h"
+#include "settings/window/settings_window_controller.h"
 
 namespace pimble {
 

@@ -6,13 +6,13 @@
 #include "app/app_controller.h"
 #include "bubbles/bubble_panel_controller.h"
 #include "bubbles/greeting_bubble_controller.h"
-#include "companion/companion_panel.h"
+#include "companion/animator/glimmet_animator.h"
 #include "companion/companion_window_controller.h"
-#include "companion/cursor_follower.h"
-#include "companion/glimmet_animator.h"
 #include "companion/glimmet_host_view.h"
-#include "companion/glimmet_rig.h"
 #include "companion/hosted_figure.h"
+#include "companion/input/cursor_follower.h"
+#include "companion/rig/glimmet_rig.h"
+#include "companion/window/companion_panel.h"
 
 namespace pimble {
 

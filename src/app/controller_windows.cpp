@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "app/app_controller.h"
-#include "companion/companion_panel.h"
+#include "companion/animator/glimmet_animator.h"
 #include "companion/companion_window_controller.h"
-#include "companion/glimmet_animator.h"
-#include "companion/panel_keyboard.h"
-#include "settings/onboarding_window_controller.h"
-#include "settings/settings_window_controller.h"
+#include "companion/window/companion_panel.h"
+#include "companion/window/panel_keyboard.h"
+#include "settings/tour/window/onboarding_window_controller.h"
+#include "settings/window/settings_window_controller.h"
 
 namespace pimble {
 

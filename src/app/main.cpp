@@ -22,8 +22,8 @@
 
 #include "app/app_controller.h"
 #include "app/single_instance.h"
-#include "companion/icon_renderer.h"
-#include "companion/render_options.h"
+#include "companion/render/icon_renderer.h"
+#include "companion/render/render_options.h"
 #include "models/file_persistence.h"
 #include "system/display_loss.h"
 #include "system/launch_at_login.h"

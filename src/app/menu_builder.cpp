@@ -12,8 +12,8 @@
 
 #include "bubbles/bubble_look.h"
 #include "bubbles/reminder_bubble_content.h"
-#include "bubbles/symbol_image.h"
-#include "settings/settings_form.h"
+#include "settings/form/settings_form.h"
+#include "ui/symbol_image.h"
 
 namespace pimble {
 namespace MenuBuilder {

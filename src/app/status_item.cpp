@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "app/desktop_services.h"
-#include "companion/glimmet_artwork.h"
+#include "companion/art/glimmet_artwork.h"
 
 namespace pimble {
 namespace {

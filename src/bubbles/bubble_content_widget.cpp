@@ -5,9 +5,9 @@
 
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_text.h"
-#include "bubbles/symbol_image.h"
-#include "system/accessibility.h"
-#include "system/hidden_picture.h"
+#include "ui/accessibility/accessibility.h"
+#include "ui/hidden_picture.h"
+#include "ui/symbol_image.h"
 
 namespace pimble {
 

@@ -19,10 +19,10 @@
 #include <limits>
 #include <vector>
 
-#include "bubbles/symbol_image.h"
 #include "companion/layers/soft_shadow.h"
-#include "system/accessibility.h"
-#include "system/hidden_picture.h"
+#include "ui/accessibility/accessibility.h"
+#include "ui/hidden_picture.h"
+#include "ui/symbol_image.h"
 
 namespace pimble::BubbleLook {
 namespace {

@@ -5,11 +5,11 @@
 #include <QWindow>
 
 #include "bubbles/bubble_view.h"
-#include "companion/alpha_mask.h"
-#include "companion/menus_stay_open.h"
-#include "companion/panel_keyboard.h"
-#include "companion/window_shape.h"
-#include "companion/x11_window_state.h"
+#include "companion/window/alpha_mask.h"
+#include "companion/window/menus_stay_open.h"
+#include "companion/window/panel_keyboard.h"
+#include "companion/window/window_shape.h"
+#include "companion/window/x11_window_state.h"
 
 namespace pimble {
 

@@ -6,8 +6,8 @@
 #include "bubbles/bubble_panel.h"
 #include "bubbles/bubble_placement.h"
 #include "bubbles/bubble_view.h"
-#include "companion/close_request.h"
-#include "companion/panel_keyboard.h"
+#include "companion/window/close_request.h"
+#include "companion/window/panel_keyboard.h"
 
 namespace pimble {
 

@@ -1,5 +1,5 @@
 #include "bubbles/bubble_text.h"
-#include "system/accessibility.h"
+#include "ui/accessibility/accessibility.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetricsF>

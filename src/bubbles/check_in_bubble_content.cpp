@@ -7,9 +7,9 @@
 
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_text.h"
-#include "bubbles/symbol_image.h"
 #include "models/duration_text.h"
-#include "system/accessibility.h"
+#include "ui/accessibility/accessibility.h"
+#include "ui/symbol_image.h"
 
 namespace pimble {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "companion/companion_panel.h"
-#include "companion/companion_placement.h"
 #include "companion/companion_window_controller.h"
-#include "companion/screen_space.h"
+#include "companion/screen/companion_placement.h"
+#include "companion/screen/screen_space.h"
+#include "companion/window/companion_panel.h"
 
 namespace pimble {
 

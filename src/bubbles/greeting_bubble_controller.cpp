@@ -7,12 +7,12 @@
 
 #include "bubbles/bubble_placement.h"
 #include "bubbles/greeting_bubble_view.h"
-#include "companion/alpha_mask.h"
-#include "companion/close_request.h"
-#include "companion/menus_stay_open.h"
-#include "companion/window_shape.h"
-#include "companion/x11_window_state.h"
-#include "system/accessibility.h"
+#include "companion/window/alpha_mask.h"
+#include "companion/window/close_request.h"
+#include "companion/window/menus_stay_open.h"
+#include "companion/window/window_shape.h"
+#include "companion/window/x11_window_state.h"
+#include "ui/accessibility/accessibility.h"
 
 namespace pimble {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "bubbles/bubble_look.h"
 #include "bubbles/greeting_shape.h"
-#include "system/accessibility.h"
+#include "ui/accessibility/accessibility.h"
 
 namespace pimble {
 namespace {

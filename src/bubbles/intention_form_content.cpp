@@ -13,10 +13,10 @@
 
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_text.h"
-#include "bubbles/choice_row.h"
 #include "models/duration_text.h"
 #include "models/session_preset.h"
-#include "system/accessibility.h"
+#include "ui/accessibility/accessibility.h"
+#include "ui/choice_row.h"
 
 namespace pimble {
 namespace {

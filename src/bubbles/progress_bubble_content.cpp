@@ -7,7 +7,7 @@
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_text.h"
 #include "bubbles/reminder_bubble_content.h"
-#include "system/hidden_picture.h"
+#include "ui/hidden_picture.h"
 
 namespace pimble {
 

@@ -6,7 +6,7 @@
 
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_text.h"
-#include "bubbles/symbol_image.h"
+#include "ui/symbol_image.h"
 
 namespace pimble {
 

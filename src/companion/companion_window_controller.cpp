@@ -7,13 +7,13 @@
 #include <QWindow>
 #include <cstdlib>
 
-#include "companion/companion_panel.h"
-#include "companion/glimmet_animator.h"
+#include "companion/animator/glimmet_animator.h"
 #include "companion/glimmet_figure.h"
 #include "companion/glimmet_host_view.h"
 #include "companion/hosted_figure.h"
 #include "companion/layers/media_clock.h"
-#include "companion/screen_space.h"
+#include "companion/screen/screen_space.h"
+#include "companion/window/companion_panel.h"
 
 namespace pimble {
 namespace {

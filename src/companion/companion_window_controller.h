@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "companion/companion_placement.h"
-#include "companion/flight_path.h"
+#include "companion/screen/companion_placement.h"
+#include "companion/screen/flight_path.h"
 #include "models/animation_intensity.h"
 #include "models/companion_corner.h"
 #include "models/companion_position.h"

@@ -1,6 +1,6 @@
 #include "companion/glimmet_figure.h"
 
-#include "companion/glimmet_artwork.h"
+#include "companion/art/glimmet_artwork.h"
 #include "companion/layers/media_clock.h"
 
 namespace pimble {

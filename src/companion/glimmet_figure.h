@@ -1,7 +1,7 @@
 #pragma once
 
-#include "companion/glimmet_rig.h"
 #include "companion/hosted_figure.h"
+#include "companion/rig/glimmet_rig.h"
 
 namespace pimble {
 

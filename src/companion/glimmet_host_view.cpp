@@ -17,10 +17,10 @@
 #include <cmath>
 #include <utility>
 
-#include "companion/frame_presenter.h"
-#include "companion/screen_space.h"
-#include "companion/uptime.h"
-#include "system/accessibility.h"
+#include "companion/input/uptime.h"
+#include "companion/screen/screen_space.h"
+#include "companion/window/frame_presenter.h"
+#include "ui/accessibility/accessibility.h"
 
 namespace pimble {
 namespace {

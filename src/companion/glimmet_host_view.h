@@ -8,10 +8,10 @@
 #include <memory>
 #include <optional>
 
-#include "companion/alpha_mask.h"
 #include "companion/hosted_figure.h"
+#include "companion/input/pet_recognizer.h"
 #include "companion/layers/frame_driver.h"
-#include "companion/pet_recognizer.h"
+#include "companion/window/alpha_mask.h"
 
 namespace pimble {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "companion/idle_behavior.h"
+#include "companion/rig/idle_behavior.h"
 #include "models/awareness_mode.h"
 #include "models/companion_corner.h"
 #include "models/glimmet_state.h"

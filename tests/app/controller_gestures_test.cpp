@@ -5,7 +5,7 @@
 
 #include "app/awareness_fixture.h"
 #include "bubbles/greeting_bubble_controller.h"
-#include "companion/cursor_follower.h"
+#include "companion/input/cursor_follower.h"
 
 namespace pimble::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include "app/controller_harness.h"
 #include "app/menu_builder.h"
 #include "app/status_item.h"
-#include "settings/settings_window_controller.h"
+#include "settings/window/settings_window_controller.h"
 
 namespace pimble::testing {
 namespace {

@@ -5,15 +5,15 @@
 #include "app/awareness_fixture.h"
 #include "app/menu_actions.h"
 #include "bubbles/greeting_bubble_controller.h"
-#include "companion/cape_rig.h"
-#include "companion/cursor_follower.h"
+#include "companion/cape/cape_rig.h"
+#include "companion/input/cursor_follower.h"
 #include "companion/layers/manual_clock.h"
 #include "models/activity_data.h"
 #include "models/greeting_director.h"
 #include "models/reminders_file.h"
 #include "models/schedule_snapshot.h"
 #include "services/app_catalog.h"
-#include "settings/onboarding_window_controller.h"
+#include "settings/tour/window/onboarding_window_controller.h"
 
 namespace pimble::testing {
 namespace {

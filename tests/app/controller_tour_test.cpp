@@ -8,9 +8,9 @@
 #include <QPushButton>
 
 #include "app/controller_harness.h"
-#include "settings/onboarding_view.h"
-#include "settings/onboarding_window_controller.h"
-#include "settings/settings_window_controller.h"
+#include "settings/tour/window/onboarding_view.h"
+#include "settings/tour/window/onboarding_window_controller.h"
+#include "settings/window/settings_window_controller.h"
 
 namespace pimble::testing {
 namespace {

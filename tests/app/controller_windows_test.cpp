@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "app/awareness_fixture.h"
-#include "settings/settings_window_controller.h"
+#include "settings/window/settings_window_controller.h"
 
 namespace pimble::testing {
 namespace {

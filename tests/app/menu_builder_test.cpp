@@ -11,8 +11,8 @@
 
 #include "app/fake_menu_actions.h"
 #include "app/menu_builder.h"
-#include "bubbles/symbol_image.h"
 #include "support/marked_icon_theme.h"
+#include "ui/symbol_image.h"
 
 namespace pimble::testing {
 namespace {

@@ -15,7 +15,7 @@
 #include "app/fake_menu_actions.h"
 #include "app/status_item.h"
 #include "app/tray_hosts.h"
-#include "companion/glimmet_artwork.h"
+#include "companion/art/glimmet_artwork.h"
 #include "system/tray_host_watch.h"
 
 namespace pimble::testing {

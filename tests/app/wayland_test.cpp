@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "app/pimble_process.h"
-#include "companion/companion_placement.h"
+#include "companion/screen/companion_placement.h"
 #include "system/probe_test_support.h"
 #include "system/xcb_screen.h"
 

@@ -25,7 +25,7 @@
 #include "bubbles/bubble_text.h"
 #include "bubbles/bubble_view.h"
 #include "fake_anchor.h"
-#include "system/hidden_picture.h"
+#include "ui/hidden_picture.h"
 
 namespace pimble {
 namespace {

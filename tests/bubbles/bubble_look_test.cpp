@@ -16,7 +16,7 @@
 #include "bubble_samples.h"
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_view.h"
-#include "settings/tour_look.h"
+#include "settings/tour/tour_look.h"
 #include "support/desktop_peers.h"
 
 namespace pimble {

@@ -6,7 +6,7 @@
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_view.h"
 #include "bubbles/greeting_bubble_view.h"
-#include "companion/alpha_mask.h"
+#include "companion/window/alpha_mask.h"
 
 namespace pimble {
 namespace {

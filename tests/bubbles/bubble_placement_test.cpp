@@ -17,7 +17,7 @@
 #include "bubbles/bubble_view.h"
 #include "bubbles/greeting_bubble_controller.h"
 #include "bubbles/greeting_bubble_view.h"
-#include "companion/companion_panel.h"
+#include "companion/window/companion_panel.h"
 #include "fake_anchor.h"
 #include "system/fake_time_source.h"
 

@@ -2,11 +2,11 @@
 
 #include <set>
 
-#include "companion/glimmet_animator.h"
-#include "companion/glimmet_artwork.h"
-#include "companion/glimmet_rig.h"
-#include "companion/idle_director.h"
+#include "companion/animator/glimmet_animator.h"
+#include "companion/animator/idle_director.h"
+#include "companion/art/glimmet_artwork.h"
 #include "companion/layers/manual_clock.h"
+#include "companion/rig/glimmet_rig.h"
 
 namespace pimble {
 namespace {

@@ -1,4 +1,4 @@
-#include "companion/art_context.h"
+#include "companion/art/art_context.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "companion/art_context.h"
-#include "companion/glimmet_artwork.h"
+#include "companion/art/art_context.h"
+#include "companion/art/glimmet_artwork.h"
 
 namespace pimble {
 namespace {

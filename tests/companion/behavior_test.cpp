@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "companion/glimmet_artwork.h"
-#include "companion/glimmet_rig.h"
+#include "companion/art/glimmet_artwork.h"
 #include "companion/layers/keyframe_animation.h"
 #include "companion/layers/manual_clock.h"
-#include "companion/summon_effects.h"
+#include "companion/rig/glimmet_rig.h"
+#include "companion/rig/summon_effects.h"
 
 namespace pimble {
 namespace {

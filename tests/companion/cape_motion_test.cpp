@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <cmath>
 
-#include "companion/cape_rig.h"
-#include "companion/cloth_simulation.h"
-#include "companion/glimmet_pose.h"
+#include "companion/art/glimmet_pose.h"
+#include "companion/cape/cape_rig.h"
+#include "companion/cape/cloth_simulation.h"
 #include "companion/layers/keyframe_animation.h"
 #include "companion/layers/manual_clock.h"
 

@@ -1,4 +1,4 @@
-#include "companion/cape_rig.h"
+#include "companion/cape/cape_rig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "companion/companion_placement.h"
-#include "companion/display_id.h"
-#include "companion/flight_path.h"
-#include "companion/screen_space.h"
+#include "companion/screen/companion_placement.h"
+#include "companion/screen/display_id.h"
+#include "companion/screen/flight_path.h"
+#include "companion/screen/screen_space.h"
 
 namespace pimble {
 namespace {

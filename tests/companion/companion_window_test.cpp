@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 
-#include "companion/companion_panel.h"
 #include "companion/companion_window_controller.h"
 #include "companion/glimmet_host_view.h"
-#include "companion/screen_space.h"
+#include "companion/screen/screen_space.h"
+#include "companion/window/companion_panel.h"
 #include "fake_figure.h"
 #include "support/desktop_peers.h"
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "companion/cursor_follower.h"
-#include "companion/pointer_motion.h"
+#include "companion/input/cursor_follower.h"
+#include "companion/input/pointer_motion.h"
 #include "support/desktop_peers.h"
 
 namespace pimble {

@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "companion/companion_panel.h"
-#include "companion/frame_presenter.h"
 #include "companion/glimmet_host_view.h"
-#include "companion/x11_window_state.h"
+#include "companion/window/companion_panel.h"
+#include "companion/window/frame_presenter.h"
+#include "companion/window/x11_window_state.h"
 #include "fake_figure.h"
 #include "support/desktop_peers.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "companion/glimmet_rig.h"
 #include "companion/layers/keyframe_animation.h"
 #include "companion/layers/manual_clock.h"
+#include "companion/rig/glimmet_rig.h"
 
 namespace pimble {
 namespace {

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 
 #include "companion/glimmet_host_view.h"
-#include "companion/screen_space.h"
+#include "companion/screen/screen_space.h"
 #include "fake_figure.h"
 
 namespace pimble {

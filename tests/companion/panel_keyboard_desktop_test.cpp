@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "companion/panel_keyboard.h"
+#include "companion/window/panel_keyboard.h"
 #include "support/desktop_peers.h"
 
 namespace pimble {

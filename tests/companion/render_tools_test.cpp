@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "companion/contact_sheet.h"
-#include "companion/glimmet_artwork.h"
-#include "companion/icon_renderer.h"
-#include "companion/render_options.h"
+#include "companion/art/glimmet_artwork.h"
+#include "companion/render/contact_sheet.h"
+#include "companion/render/icon_renderer.h"
+#include "companion/render/render_options.h"
 
 namespace pimble {
 namespace {

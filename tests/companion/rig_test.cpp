@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "companion/contact_sheet.h"
-#include "companion/glimmet_artwork.h"
-#include "companion/glimmet_rig.h"
+#include "companion/art/glimmet_artwork.h"
+#include "companion/render/contact_sheet.h"
+#include "companion/rig/glimmet_rig.h"
 
 namespace pimble {
 namespace {

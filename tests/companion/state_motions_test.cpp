@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "companion/glimmet_artwork.h"
-#include "companion/glimmet_rig.h"
+#include "companion/art/glimmet_artwork.h"
 #include "companion/layers/basic_animation.h"
 #include "companion/layers/frame_driver.h"
 #include "companion/layers/keyframe_animation.h"
 #include "companion/layers/manual_clock.h"
-#include "companion/state_motions.h"
+#include "companion/rig/glimmet_rig.h"
+#include "companion/rig/state_motions.h"
 
 namespace pimble {
 namespace {

@@ -5,11 +5,11 @@
 #include <QPainter>
 #include <set>
 
-#include "companion/alpha_mask.h"
-#include "companion/glimmet_animator.h"
+#include "companion/animator/glimmet_animator.h"
 #include "companion/glimmet_figure.h"
 #include "companion/glimmet_host_view.h"
 #include "companion/layers/manual_clock.h"
+#include "companion/window/alpha_mask.h"
 #include "fake_figure.h"
 
 namespace pimble {

@@ -9,10 +9,10 @@
 #include <QToolButton>
 #include <cmath>
 
-#include "settings/reminder_editor.h"
-#include "settings/reminders_settings_view.h"
 #include "settings/settings_fixture.h"
-#include "settings/settings_window_controller.h"
+#include "settings/tabs/reminder_editor.h"
+#include "settings/tabs/reminders_settings_view.h"
+#include "settings/window/settings_window_controller.h"
 #include "system/launch_at_login.h"
 
 namespace pimble {

@@ -11,14 +11,14 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "settings/add_app_menu.h"
-#include "settings/awareness_settings_view.h"
-#include "settings/reminders_settings_view.h"
-#include "settings/segmented_control.h"
+#include "settings/apps/add_app_menu.h"
+#include "settings/apps/threshold_menu.h"
+#include "settings/apps/watched_app_row.h"
+#include "settings/form/segmented_control.h"
 #include "settings/settings_fixture.h"
-#include "settings/settings_window_controller.h"
-#include "settings/threshold_menu.h"
-#include "settings/watched_app_row.h"
+#include "settings/tabs/awareness_settings_view.h"
+#include "settings/tabs/reminders_settings_view.h"
+#include "settings/window/settings_window_controller.h"
 
 namespace pimble {
 namespace {

@@ -2,11 +2,11 @@
 // own field, the cape colour row, the tiny-messages text and the preview
 // grids.
 
-#include "settings/appearance_settings_view.h"
-#include "settings/button_grid.h"
-#include "settings/cape_swatches.h"
-#include "settings/segmented_control.h"
+#include "settings/form/button_grid.h"
+#include "settings/form/cape_swatches.h"
+#include "settings/form/segmented_control.h"
 #include "settings/settings_fixture.h"
+#include "settings/tabs/appearance_settings_view.h"
 
 namespace pimble {
 namespace {

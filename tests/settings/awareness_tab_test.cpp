@@ -15,18 +15,18 @@
 #include <QToolButton>
 
 #include "services/app_catalog.h"
-#include "settings/add_app_menu.h"
-#include "settings/awareness_settings_view.h"
-#include "settings/check_in_style_section.h"
-#include "settings/installed_apps_picker.h"
-#include "settings/mode_section.h"
-#include "settings/segmented_control.h"
+#include "settings/apps/add_app_menu.h"
+#include "settings/apps/installed_apps_picker.h"
+#include "settings/apps/threshold_menu.h"
+#include "settings/apps/watched_app_row.h"
+#include "settings/form/segmented_control.h"
+#include "settings/form/settings_form.h"
+#include "settings/form/time_of_day_edit.h"
+#include "settings/form/weekday_picker.h"
 #include "settings/settings_fixture.h"
-#include "settings/settings_form.h"
-#include "settings/threshold_menu.h"
-#include "settings/time_of_day_edit.h"
-#include "settings/watched_app_row.h"
-#include "settings/weekday_picker.h"
+#include "settings/tabs/awareness_settings_view.h"
+#include "settings/tabs/check_in_style_section.h"
+#include "settings/tabs/mode_section.h"
 
 namespace pimble {
 namespace {

@@ -21,14 +21,14 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "settings/add_app_menu.h"
-#include "settings/awareness_settings_view.h"
-#include "settings/installed_apps_picker.h"
-#include "settings/settings_window_controller.h"
+#include "settings/apps/add_app_menu.h"
+#include "settings/apps/installed_apps_picker.h"
+#include "settings/tabs/awareness_settings_view.h"
 #include "settings/tour_fixture.h"
+#include "settings/window/settings_window_controller.h"
 #include "support/desktop_peers.h"
 #include "support/marked_icon_theme.h"
-#include "system/hidden_picture.h"
+#include "ui/hidden_picture.h"
 
 namespace pimble {
 namespace {

@@ -2,11 +2,11 @@
 // time fields (a daylight-saving day included), pausing, idle, staying
 // quiet and delivery.
 
-#include "settings/focus_settings_view.h"
-#include "settings/minutes_of_day.h"
+#include "settings/form/minutes_of_day.h"
+#include "settings/form/settings_form.h"
+#include "settings/form/time_of_day_edit.h"
 #include "settings/settings_fixture.h"
-#include "settings/settings_form.h"
-#include "settings/time_of_day_edit.h"
+#include "settings/tabs/focus_settings_view.h"
 
 namespace pimble {
 namespace {

@@ -6,10 +6,10 @@
 #include <QDir>
 #include <QFile>
 
-#include "settings/general_settings_view.h"
-#include "settings/segmented_control.h"
+#include "settings/form/segmented_control.h"
 #include "settings/settings_fixture.h"
-#include "settings/settings_window_controller.h"
+#include "settings/tabs/general_settings_view.h"
+#include "settings/window/settings_window_controller.h"
 #include "support/desktop_peers.h"
 
 namespace pimble {

@@ -10,13 +10,13 @@
 #include <QToolButton>
 #include <set>
 
-#include "settings/cape_swatches.h"
-#include "settings/reminders_settings_view.h"
-#include "settings/segmented_control.h"
+#include "settings/form/cape_swatches.h"
+#include "settings/form/segmented_control.h"
+#include "settings/form/time_of_day_edit.h"
 #include "settings/settings_fixture.h"
-#include "settings/settings_tab_bar.h"
-#include "settings/settings_window_controller.h"
-#include "settings/time_of_day_edit.h"
+#include "settings/tabs/reminders_settings_view.h"
+#include "settings/window/settings_tab_bar.h"
+#include "settings/window/settings_window_controller.h"
 #include "support/focus_pictures.h"
 
 namespace pimble {

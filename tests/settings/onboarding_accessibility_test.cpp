@@ -7,10 +7,10 @@
 #include <QPointer>
 
 #include "models/json_coding.h"
-#include "settings/onboarding_state.h"
-#include "settings/progress_dots.h"
+#include "settings/tour/onboarding_state.h"
+#include "settings/tour/progress_dots.h"
 #include "settings/tour_fixture.h"
-#include "system/hidden_picture.h"
+#include "ui/hidden_picture.h"
 
 namespace pimble {
 namespace {

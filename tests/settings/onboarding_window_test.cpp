@@ -2,8 +2,8 @@
 // through the seven steps with and without the awareness page, Return on
 // the button the keyboard is on, and the one report of its end.
 
-#include "settings/progress_dots.h"
-#include "settings/segmented_control.h"
+#include "settings/form/segmented_control.h"
+#include "settings/tour/progress_dots.h"
 #include "settings/tour_fixture.h"
 #include "support/focus_pictures.h"
 

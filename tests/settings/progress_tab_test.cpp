@@ -3,9 +3,9 @@
 #include <QStackedWidget>
 
 #include "models/progress_data.h"
-#include "settings/progress_settings_view.h"
 #include "settings/settings_fixture.h"
-#include "settings/week_chart.h"
+#include "settings/tabs/progress_settings_view.h"
+#include "settings/tabs/week_chart.h"
 
 namespace pimble {
 namespace {

@@ -8,11 +8,11 @@
 #include <QPlainTextEdit>
 
 #include "app/controller_harness.h"
-#include "settings/elided_label.h"
-#include "settings/reminder_editor.h"
-#include "settings/reminders_settings_view.h"
+#include "settings/form/elided_label.h"
 #include "settings/settings_fixture.h"
-#include "settings/settings_window_controller.h"
+#include "settings/tabs/reminder_editor.h"
+#include "settings/tabs/reminders_settings_view.h"
+#include "settings/window/settings_window_controller.h"
 
 namespace pimble {
 namespace {

@@ -29,7 +29,7 @@
 
 #include "models/memory_persistence.h"
 #include "services/app_catalog.h"
-#include "settings/settings_window_controller.h"
+#include "settings/window/settings_window_controller.h"
 #include "state/app_model.h"
 #include "system/fake_time_source.h"
 #include "system/probe_test_support.h"

@@ -6,11 +6,11 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-#include "bubbles/symbol_image.h"
-#include "settings/cape_swatches.h"
+#include "settings/form/cape_swatches.h"
 #include "settings/settings_fixture.h"
-#include "settings/settings_tab_bar.h"
-#include "settings/settings_window_controller.h"
+#include "settings/window/settings_tab_bar.h"
+#include "settings/window/settings_window_controller.h"
+#include "ui/symbol_image.h"
 
 namespace pimble {
 namespace {

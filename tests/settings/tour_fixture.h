@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "settings/onboarding_view.h"
-#include "settings/onboarding_window_controller.h"
 #include "settings/settings_fixture.h"
+#include "settings/tour/window/onboarding_view.h"
+#include "settings/tour/window/onboarding_window_controller.h"
 
 namespace pimble::testing {
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "companion/glimmet_artwork.h"
-#include "companion/glimmet_rig.h"
+#include "companion/art/glimmet_artwork.h"
 #include "companion/layers/manual_clock.h"
+#include "companion/rig/glimmet_rig.h"
 
 using namespace pimble;
 

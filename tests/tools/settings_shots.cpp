@@ -13,10 +13,10 @@
 #include <QPainter>
 
 #include "models/memory_persistence.h"
-#include "settings/add_app_menu.h"
-#include "settings/awareness_settings_view.h"
-#include "settings/installed_apps_picker.h"
-#include "settings/settings_window_controller.h"
+#include "settings/apps/add_app_menu.h"
+#include "settings/apps/installed_apps_picker.h"
+#include "settings/tabs/awareness_settings_view.h"
+#include "settings/window/settings_window_controller.h"
 #include "state/app_model.h"
 #include "system/fake_time_source.h"
 #include "tools/review_tool.h"

@@ -9,8 +9,8 @@
 #include <QThread>
 
 #include "models/memory_persistence.h"
-#include "settings/onboarding_view.h"
-#include "settings/onboarding_window_controller.h"
+#include "settings/tour/window/onboarding_view.h"
+#include "settings/tour/window/onboarding_window_controller.h"
 #include "state/app_model.h"
 #include "system/fake_time_source.h"
 #include "tools/review_tool.h"

@@ -1,0 +1,236 @@
+// What assistive technologies are told of widgets whose class says
+// otherwise, and pictures they do not meet.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <vector>
+
+#include "support/desktop_peers.h"
+#include "ui/accessibility/accessibility.h"
+#include "ui/hidden_picture.h"
+
+namespace pimble {
+namespace {
+
+// A picture for this screen, as the program makes its symbols.
+QPixmap dot(QSize size) {
+  const qreal ratio = qApp->devicePixelRatio();
+  QPixmap p(size * ratio);
+  p.setDevicePixelRatio(ratio);
+  p.fill(Qt::transparent);
+  QPainter painter(&p);
+  painter.setBrush(QColor(230, 120, 20));
+  painter.setPen(Qt::NoPen);
+  painter.drawEllipse(QRect(QPoint(), size).adjusted(1, 1, -1, -1));
+  return p;
+}
+
+// A row of a picture and a text, the picture added by `add`.
+QImage row(const std::function<void(QWidget*, QHBoxLayout*)>& add, QWidget** host) {
+  auto* w = new QWidget;
+  w->setAttribute(Qt::WA_DontShowOnScreen);
+  auto* layout = new QHBoxLayout(w);
+  layout->setContentsMargins(3, 5, 3, 5);
+  add(w, layout);
+  auto* text = new QLabel(QStringLiteral("Stretch it out, up high"), w);
+  text->setMinimumHeight(30);
+  layout->addWidget(text, 1);
+  w->resize(220, 44);
+  w->show();
+  *host = w;
+  return w->grab().toImage();
+}
+
+// The picture drawn where and as a label would show it, in a label of its
+// size, of free height, or of a wider room with its picture at the top; the
+// odd pixel of an odd size in an even room goes where Qt puts it. Also on
+// screens scaled by 1.5, where a picture stretched to its points would be
+// resampled and blur, and by 2.
+TEST(HiddenPicture, IsDrawnWhereALabelWouldShowItYetIsNoElement) {
+  const QPixmap picture = dot(QSize(13, 13));
+  struct Case {
+    std::function<void(QWidget*, QHBoxLayout*)> label, hidden;
+  };
+  std::vector<Case> cases;
+  for (Qt::Alignment a :
+       {Qt::Alignment(), Qt::Alignment(Qt::AlignTop), Qt::AlignVCenter | Qt::AlignRight}) {
+    cases.push_back({[=](QWidget* w, QHBoxLayout* l) {
+                       auto* label = new QLabel(w);
+                       label->setPixmap(picture);
+                       label->setFixedSize(13, 13);
+                       l->addWidget(label, 0, a);
+                     },
+                     [=](QWidget* w, QHBoxLayout* l) {
+                       auto* hidden = new HiddenPicture(w, QSize(13, 13));
+                       hidden->setPixmap(picture);
+                       l->addItem(hidden->place(a));
+                     }});
+  }
+  cases.push_back({[=](QWidget* w, QHBoxLayout* l) {
+                     auto* label = new QLabel(w);
+                     label->setPixmap(picture);
+                     label->setFixedWidth(18);
+                     label->setAlignment(Qt::AlignCenter);
+                     l->addWidget(label);
+                   },
+                   [=](QWidget* w, QHBoxLayout* l) {
+                     auto* hidden = new HiddenPicture(w, QSize(18, 13));
+                     hidden->setPixmap(picture);
+                     l->addItem(hidden->placeAsTallAsItsRow());
+                   }});
+  cases.push_back({[=](QWidget* w, QHBoxLayout* l) {
+                     auto* label = new QLabel(w);
+                     label->setPixmap(picture);
+                     label->setFixedWidth(17);
+                     label->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+                     l->addWidget(label, 0, Qt::AlignTop);
+                   },
+                   [=](QWidget* w, QHBoxLayout* l) {
+                     auto* hidden = new HiddenPicture(w, QSize(17, 13));
+                     hidden->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+                     hidden->setPixmap(picture);
+                     l->addItem(hidden->place(Qt::AlignTop));
+                   }});
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    QWidget* shown = nullptr;
+    QWidget* hidden = nullptr;
+    EXPECT_EQ(row(cases[i].label, &shown), row(cases[i].hidden, &hidden)) << "case " << i;
+    // The label's picture is an image element; the hidden one is none.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(shown)->childCount(), 2);
+    QAccessibleInterface* host = QAccessible::queryAccessibleInterface(hidden);
+    ASSERT_EQ(host->childCount(), 1);
+    EXPECT_EQ(host->child(0)->role(), QAccessible::StaticText);
+    delete shown;
+    delete hidden;
+  }
+  if (qEnvironmentVariableIsSet("PIMBLE_TEST_SCALED")) return;
+  for (const char* scale : {"1.5", "2"}) {
+    const testing::CopyRun copy =
+        testing::runThisTestInACopy({"PIMBLE_TEST_SCALED=1", "QT_QPA_PLATFORM=offscreen",
+                                     QStringLiteral("QT_SCALE_FACTOR=") + QLatin1String(scale)},
+                                    std::chrono::seconds(60));
+    ASSERT_TRUE(copy.finished) << scale;
+    EXPECT_EQ(copy.exitCode, 0) << "scaled by " << scale << ":\n" << copy.output.constData();
+  }
+}
+
+TEST(HiddenPicture, EveryPictureOfAHostIsDrawn) {
+  QWidget host;
+  host.setAttribute(Qt::WA_DontShowOnScreen);
+  auto* layout = new QHBoxLayout(&host);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  for (int i = 0; i < 3; ++i) {
+    auto* picture = new HiddenPicture(&host, QSize(14, 14));
+    picture->setPixmap(dot(QSize(14, 14)));
+    layout->addItem(picture->place());
+  }
+  host.resize(42, 14);
+  host.show();
+  const QImage shot = host.grab().toImage();
+  for (int x : {7, 21, 35}) EXPECT_EQ(shot.pixelColor(x, 7), QColor(230, 120, 20)) << "at " << x;
+}
+
+TEST(Accessibility, ARoleGivenToAButtonKeepsItsNameStateAndAClickForItsPress) {
+  QPushButton tab(QStringLiteral("&Progress"));
+  tab.setCheckable(true);
+  accessibility::setRole(&tab, QAccessible::PageTab);
+  int clicks = 0;
+  QObject::connect(&tab, &QPushButton::clicked, [&] { ++clicks; });
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&tab);
+  EXPECT_EQ(a->role(), QAccessible::PageTab);
+  EXPECT_EQ(a->text(QAccessible::Name), "Progress");
+  EXPECT_FALSE(a->state().selected);
+  // What a screen reader's user can do is listed, and is a click.
+  ASSERT_TRUE(
+      a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(a->state().selected);
+  tab.setEnabled(false);
+  EXPECT_FALSE(
+      a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+}
+
+// A screen reader waits for its action's answer, and a menu holds whoever
+// opened it until it closes: the menu comes once the action is answered.
+TEST(Accessibility, AMenuButtonOpensItsMenuOnceItsActionIsAnswered) {
+  QToolButton button;
+  button.setText(QStringLiteral("Later"));
+  button.setPopupMode(QToolButton::InstantPopup);
+  QMenu menu;
+  menu.addAction(QStringLiteral("In 10 minutes"));
+  button.setMenu(&menu);
+  button.setAttribute(Qt::WA_DontShowOnScreen);
+  button.show();
+  accessibility::setMenuButton(&button);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&button);
+  EXPECT_EQ(a->role(), QAccessible::ButtonMenu);
+  EXPECT_EQ(a->text(QAccessible::Name), "Later");
+  EXPECT_TRUE(a->state().hasPopup);
+  int opened = 0;
+  bool answered = false;
+  QTimer closer;
+  closer.setInterval(1);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QApplication::activePopupWidget() == &menu) {
+      EXPECT_TRUE(answered) << "the menu came before the action was answered";
+      ++opened;
+      menu.close();
+    }
+  });
+  closer.start();
+  for (const QString& action : a->actionInterface()->actionNames()) {
+    if (action == QAccessibleActionInterface::setFocusAction()) continue;
+    answered = false;
+    a->actionInterface()->doAction(action);
+    answered = true;
+    const int before = opened;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened > before; }, 2000)) << action.toStdString();
+  }
+  EXPECT_EQ(opened, 2) << "its press and its \"show menu\"";
+}
+
+TEST(Accessibility, OneElementHidesWhatItIsMadeOf) {
+  QWidget tile;
+  auto* layout = new QHBoxLayout(&tile);
+  layout->addWidget(new QLabel(QStringLiteral("3"), &tile));
+  layout->addWidget(new QLabel(QStringLiteral("Water"), &tile));
+  tile.setAccessibleName(QStringLiteral("Water: 3 today"));
+  accessibility::setSingleElement(&tile, QAccessible::StaticText);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&tile);
+  EXPECT_EQ(a->role(), QAccessible::StaticText);
+  EXPECT_EQ(a->text(QAccessible::Name), "Water: 3 today");
+  EXPECT_EQ(a->childCount(), 0);
+}
+
+// A page heard whole, also before it shows: its texts in order, each a
+// sentence, in plain words; not a hidden one nor a control's label (the
+// control says it), but the label of a value shown as text.
+TEST(Accessibility, APageIsHeardByItsOwnTextsInOrder) {
+  QWidget page;
+  new QLabel(QStringLiteral("Hi! I'm <b>Pimble</b>"), &page);
+  (new QLabel(QStringLiteral("Not now"), &page))->hide();
+  (new QLabel(QStringLiteral("Goals"), &page))->setBuddy(new QCheckBox(&page));
+  (new QLabel(QStringLiteral("Every"), &page))->setBuddy(new QLabel("45 minutes", &page));
+  new QLabel(QStringLiteral("It flies!"), new QWidget(&page));
+  new QLabel(QStringLiteral(" "), &page);
+  EXPECT_EQ(accessibility::pageText(&page).toStdString(),
+            "Hi! I'm Pimble. Every. 45 minutes. It flies!");
+}
+
+}  // namespace
+}  // namespace pimble
