@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/accessible_kinds.h"
 #include "app/app_controller.h"
 #include "app/single_instance.h"
 #include "companion/render/icon_renderer.h"
@@ -197,6 +198,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Pimble Glimmet"));
   QGuiApplication::setDesktopFileName(QStringLiteral("pimble-glimmet"));
   app.setQuitOnLastWindowClosed(false);
+  // Before any window: assistive technology asks of a widget as soon as it
+  // tells of a change.
+  pimble::accessibility::install(pimble::accessibleKinds());
 
   pimble::FilePersistence store(dataDirectory);
   pimble::SystemTimeSource time;

@@ -327,9 +327,6 @@ NamePicker::NamePicker(QWidget* parent) : QComboBox(parent) {
   // list filled anew.
   connect(this, &QComboBox::currentTextChanged, this,
           [this](const QString& name) { setToolTip(plainToolTip(name)); });
-  // A screen reader says its choice as its value, and may choose from the
-  // list without opening it: the user's choice too.
-  accessibility::setComboBox(this);
 }
 
 QString NamePicker::shownText() const {

@@ -1,12 +1,12 @@
 #include "bubbles/bubble_text.h"
-#include "ui/accessibility/accessibility.h"
 
-#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
 #include <cmath>
+
+#include "ui/accessibility/accessibility.h"
 
 namespace pimble {
 namespace {
@@ -49,42 +49,14 @@ QStringList wrap(const QString& text, const QFont& font, double width, int maxLi
   return lines;
 }
 
-// Text, as a label is: a screen reader reads the texts that title no
-// control with the window they are in, as it comes, and a title with its
-// control.
-class TextAccessible : public QAccessibleWidget {
- public:
-  explicit TextAccessible(BubbleText* text) : QAccessibleWidget(text, QAccessible::StaticText) {}
-
-  QString text(QAccessible::Text t) const override {
-    QString s = QAccessibleWidget::text(t);
-    if (t == QAccessible::Name && s.isEmpty()) s = bubbleText()->text();
-    return s;
-  }
-
-  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
-      QAccessible::Relation match) const override {
-    auto related = QAccessibleWidget::relations(match);
-    QWidget* control = bubbleText()->labelFor();
-    if ((match & QAccessible::Labelled) && control != nullptr)
-      related.append({QAccessible::queryAccessibleInterface(control), QAccessible::Labelled});
-    return related;
-  }
-
- private:
-  BubbleText* bubbleText() const { return static_cast<BubbleText*>(widget()); }
-};
-
-QAccessibleInterface* accessibleText(const QString& className, QObject* object) {
-  if (className != QLatin1String(BubbleText::staticMetaObject.className())) return nullptr;
-  return new TextAccessible(static_cast<BubbleText*>(object));
-}
-
 }  // namespace
 
 BubbleText::BubbleText(const QString& text, BubbleLook::TextStyle style, QWidget* parent)
     : QWidget(parent), text_(text), font_(BubbleLook::font(style)) {
-  accessibility::useFactory(accessibleText);
+  // Text, as a label is: a screen reader reads the texts that title no
+  // control with the window they are in, as it comes, and a title
+  // (accessibility::setLabel) with its control.
+  accessibility::setRole(this, QAccessible::StaticText);
   setAccessibleName(text);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   QSizePolicy policy = sizePolicy();
@@ -132,10 +104,6 @@ BubbleText::Layout BubbleText::layoutFor(int width) const {
   const QFontMetricsF fm(out.font);
   out.height = int(std::ceil(fm.lineSpacing() * out.lines.size()));
   return out;
-}
-
-void BubbleText::setLabelFor(QWidget* control) {
-  labelFor_ = control;
 }
 
 bool BubbleText::isTruncated() const {

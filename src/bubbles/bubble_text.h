@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -30,10 +29,6 @@ class BubbleText : public QWidget {
   void setBold(bool bold);
   // Whether the text had to be cut at the width it was last laid out at.
   bool isTruncated() const;
-  // The control the text titles where it shows: a screen reader then reads
-  // the text with the control, and not among the window's own texts.
-  void setLabelFor(QWidget* control);
-  QWidget* labelFor() const { return labelFor_; }
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
@@ -59,7 +54,6 @@ class BubbleText : public QWidget {
   int maxLines_ = 0;
   double minimumScale_ = 1.0;
   Qt::Alignment alignment_ = Qt::AlignLeft;
-  QPointer<QWidget> labelFor_;
 };
 
 }  // namespace pimble

@@ -12,7 +12,6 @@
 #include "companion/window/menus_stay_open.h"
 #include "companion/window/window_shape.h"
 #include "companion/window/x11_window_state.h"
-#include "ui/accessibility/accessibility.h"
 
 namespace pimble {
 namespace {
@@ -135,9 +134,6 @@ void GreetingBubbleController::show(const QString& text, BubbleStyle style, doub
   // Rise into place above the head, drop into place below the feet.
   startOffset_ = reduce ? 0 : (tailDown_ ? -drift : drift);
   startAlpha_ = isShown_ ? panel_->windowOpacity() : 0.0;
-  // The line is spoken as it comes on screen, with its bubble or, where
-  // the bubble shows already, on its own.
-  const bool follows = isShown_;
   if (!isShown_) {
     panel_->setWindowOpacity(0);
     // Made before it is placed, so that it is cut before it maps.
@@ -157,7 +153,9 @@ void GreetingBubbleController::show(const QString& text, BubbleStyle style, doub
     isShown_ = true;
   }
   fadeIn_->start();
-  if (follows) accessibility::announce(view_);
+  // The line is spoken as it comes on screen, with its bubble or, where
+  // the bubble shows already, on its own.
+  view_->announce();
   std::weak_ptr<bool> alive = alive_;
   hideWork_ = time_.callAfter(Seconds(fadeInSeconds + std::max(0.0, seconds)), Seconds(0.05),
                               [this, alive] {

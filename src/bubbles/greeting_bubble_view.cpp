@@ -7,7 +7,7 @@
 
 #include "bubbles/bubble_look.h"
 #include "bubbles/greeting_shape.h"
-#include "ui/accessibility/accessibility.h"
+#include "ui/accessibility/announcer.h"
 
 namespace pimble {
 namespace {
@@ -31,15 +31,22 @@ GreetingBubbleView::GreetingBubbleView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("greetingView"));
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  // Its line is spoken as it comes.
-  accessibility::setRole(this, QAccessible::Notification);
+  announcer_ = new accessibility::Announcer(this);
+}
+
+void GreetingBubbleView::announce() {
+  announcer_->set(text_);
+  announcer_->say();
+}
+
+QWidget* GreetingBubbleView::announcer() const {
+  return announcer_;
 }
 
 void GreetingBubbleView::set(const QString& text, BubbleStyle style, bool tailDown) {
   text_ = text;
   style_ = style;
   tailDown_ = tailDown;
-  setAccessibleName(text);
   update();
 }
 

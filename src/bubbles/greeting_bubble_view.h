@@ -9,6 +9,10 @@
 
 namespace pimble {
 
+namespace accessibility {
+class Announcer;
+}
+
 // The greeting: one short line (two at most, never cut vertically) on a
 // small rounded bubble whose tail points at the character.
 class GreetingBubbleView : public QWidget {
@@ -20,6 +24,11 @@ class GreetingBubbleView : public QWidget {
   explicit GreetingBubbleView(QWidget* parent = nullptr);
 
   void set(const QString& text, BubbleStyle style, bool tailDown);
+  // Tells a screen reader the line shown now, also one that follows
+  // another while the bubble still shows.
+  void announce();
+  // What tells it.
+  QWidget* announcer() const;
   const QString& text() const { return text_; }
   bool tailDown() const { return tailDown_; }
   // The lines shown, the last one cut when the text is longer.
@@ -37,6 +46,7 @@ class GreetingBubbleView : public QWidget {
   QString text_;
   BubbleStyle style_ = BubbleStyle::soft;
   bool tailDown_ = true;
+  accessibility::Announcer* announcer_;
 };
 
 }  // namespace pimble

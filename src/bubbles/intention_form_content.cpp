@@ -26,13 +26,16 @@ QString qt(const std::string& s) {
 }
 
 // A titled row: the title in secondary callout text, then the picker at its
-// own size on the right.
-QHBoxLayout* row(const QString& title, QWidget* picker, QWidget* parent) {
+// own size on the right. A screen reader reads the picker by its label and
+// its choice (the box's own name is its choice): the title, or `spoken`
+// where that is to be said instead.
+QHBoxLayout* row(const QString& title, QComboBox* picker, QWidget* parent,
+                 const QString& spoken = {}) {
   auto* r = new QHBoxLayout;
   auto* t = new BubbleText(title, BubbleLook::TextStyle::callout, parent);
   t->setObjectName(picker->objectName() + QStringLiteral("Row"));
   t->setTone(BubbleText::Tone::secondary);
-  t->setLabelFor(picker);
+  accessibility::setLabel(picker, t, spoken);
   t->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   r->addWidget(t, 0, Qt::AlignVCenter);
   r->addSpacing(8);
@@ -41,17 +44,9 @@ QHBoxLayout* row(const QString& title, QWidget* picker, QWidget* parent) {
   return r;
 }
 
-// A picker titled `title`: the row shows a title of its own, and the
-// picker's is for a screen reader, which reads a box by its label and its
-// choice (the box's own name is its choice).
-QComboBox* picker(const QString& name, const QString& title, QWidget* parent) {
+QComboBox* picker(const QString& name, QWidget* parent) {
   auto* c = new BubbleLook::NamePicker(parent);
   c->setObjectName(name);
-  c->setAccessibleName(title);
-  auto* label = new QLabel(title, parent);
-  label->setObjectName(name + QStringLiteral("Title"));
-  label->setBuddy(c);
-  label->hide();
   c->setFont(BubbleLook::font(BubbleLook::TextStyle::body));
   c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   c->setMaximumWidth(170);
@@ -116,21 +111,21 @@ IntentionFormContent::IntentionFormContent(const IntentionForm& form, BubbleMode
                        TextStyle::caption2, this);
     note->setTone(BubbleText::Tone::secondary);
     stack->addWidget(note);
-    auto* divider = new QFrame(this);
+    // A hairline in the bubble's own colour, as its style sheet draws it.
+    QFrame* divider = accessibility::divider(this);
+    divider->setFrameStyle(QFrame::NoFrame);
     divider->setProperty("role", QStringLiteral("divider"));
     divider->setFixedHeight(1);
-    // A frame reads to a screen reader as a window of its own.
-    accessibility::setRole(divider, QAccessible::Separator);
     stack->addWidget(divider);
   }
 
-  targetPicker_ = picker(QStringLiteral("target"), tr("App"), this);
+  targetPicker_ = picker(QStringLiteral("target"), this);
   for (const ReturnTarget& app : form_.apps) {
     targetPicker_->addItem(qt(app.name), qt(app.bundleID));
   }
   targetPicker_->setCurrentIndex(targetPicker_->findData(qt(targetID_)));
   connect(targetPicker_, &QComboBox::activated, this, &IntentionFormContent::targetChosen);
-  stack->addLayout(row(QStringLiteral("Going to"), targetPicker_, this));
+  stack->addLayout(row(QStringLiteral("Going to"), targetPicker_, this, tr("App")));
 
   auto* minutesBox = new QVBoxLayout;
   minutesBox->setSpacing(4);
@@ -171,7 +166,7 @@ IntentionFormContent::IntentionFormContent(const IntentionForm& form, BubbleMode
   connect(purpose_, &QLineEdit::textChanged, this, &IntentionFormContent::purposeEdited);
   stack->addWidget(purpose_);
 
-  returnPicker_ = picker(QStringLiteral("returnTo"), tr("Then back to"), this);
+  returnPicker_ = picker(QStringLiteral("returnTo"), this);
   connect(returnPicker_, &QComboBox::activated, this, [this](int index) {
     returnID_ = returnPicker_->itemData(index).toString().toStdString();
   });

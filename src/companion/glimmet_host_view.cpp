@@ -1,7 +1,5 @@
 #include "companion/glimmet_host_view.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QBitmap>
 #include <QGuiApplication>
 #include <QImage>
@@ -20,33 +18,9 @@
 #include "companion/input/uptime.h"
 #include "companion/screen/screen_space.h"
 #include "companion/window/frame_presenter.h"
-#include "ui/accessibility/accessibility.h"
 
 namespace pimble {
 namespace {
-
-// Assistive technologies see the character as a button whose press is a
-// click.
-class HostViewAccessible : public QAccessibleWidget {
- public:
-  explicit HostViewAccessible(GlimmetHostView* view)
-      : QAccessibleWidget(view, QAccessible::Button) {}
-  // The bridge offers only what is listed here: the press, though the
-  // character never takes the keyboard's focus.
-  QStringList actionNames() const override {
-    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-  }
-  void doAction(const QString& action) override {
-    if (action != pressAction()) return QAccessibleWidget::doAction(action);
-    auto* view = static_cast<GlimmetHostView*>(widget());
-    if (view->onClick) view->onClick();
-  }
-};
-
-QAccessibleInterface* hostViewAccessible(const QString&, QObject* object) {
-  auto* view = qobject_cast<GlimmetHostView*>(object);
-  return view != nullptr ? new HostViewAccessible(view) : nullptr;
-}
 
 // Only the upper part of the canvas counts for petting: the head.
 constexpr double petMaxCanvasY = 165;
@@ -70,7 +44,6 @@ GlimmetHostView::GlimmetHostView(std::unique_ptr<HostedFigure> figure, QWidget* 
     // update would add an event and a wait to each.
     frames_ = std::make_unique<FrameDriver>(root, [this] { paintNow(); });
   }
-  accessibility::useFactory(hostViewAccessible);
   setAccessibleName(QStringLiteral("Pimble Glimmet"));
   setAccessibleDescription(
       QStringLiteral("Click to say hi. Double-click for quick actions. Drag to move."));

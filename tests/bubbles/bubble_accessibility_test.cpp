@@ -25,6 +25,7 @@
 #include "bubbles/bubble_text.h"
 #include "bubbles/bubble_view.h"
 #include "fake_anchor.h"
+#include "ui/accessibility/label.h"
 #include "ui/hidden_picture.h"
 
 namespace pimble {
@@ -110,7 +111,7 @@ TEST(BubbleAccessibility, PicturesAreNoElementsAndTextsAreLabels) {
       EXPECT_EQ(a->role(), QAccessible::StaticText);
       EXPECT_EQ(a->text(QAccessible::Name).toStdString(), text->text().toStdString());
       // A row's title tells of its picker; every other text of none.
-      QWidget* titled = text->labelFor();
+      QWidget* titled = accessibility::labelledControl(text);
       EXPECT_EQ(titled != nullptr, text->objectName().endsWith("Row")) << qPrintable(text->text());
       const auto related = a->relations();
       EXPECT_EQ(related.size(), titled != nullptr ? 1 : 0) << qPrintable(text->text());

@@ -281,7 +281,7 @@ struct Greeting {
 
 TEST(GreetingBubble, RisesInIsAnnouncedAndHidesItself) {
   Greeting g;
-  QWidget* line = &g.controller.view();
+  QWidget* line = g.controller.view().announcer();
   ShowCount comings(line);
   g.controller.show(QStringLiteral("Hello & welcome back!"), BubbleStyle::soft, 3.2);
   EXPECT_TRUE(g.controller.isShown());

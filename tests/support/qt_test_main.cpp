@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/accessible_kinds.h"
+
 int main(int argc, char** argv) {
   bool listing = false;
   for (int i = 1; i < argc; ++i) {
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
   }
   QApplication app(argc, argv);
+  // As the program does, before any widget.
+  pimble::accessibility::install(pimble::accessibleKinds());
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -39,7 +39,7 @@ void TimeOfDayEdit::stepBy(int steps) {
   if (time() != stored) emit minutesPicked(minutes());
 }
 
-int TimeOfDayEdit::stepSize() const {
+int TimeOfDayEdit::fieldStep() const {
   switch (currentSection()) {
     case HourSection:
       return 60;
@@ -50,14 +50,14 @@ int TimeOfDayEdit::stepSize() const {
   }
 }
 
-void TimeOfDayEdit::setValue(int minutes) {
-  const int now = value();
+void TimeOfDayEdit::setFieldValue(int minutes) {
+  const int now = fieldValue();
   if (minutes == now) return;
-  if (std::abs(minutes - now) == stepSize()) {
+  if (std::abs(minutes - now) == fieldStep()) {
     stepBy(minutes > now ? 1 : -1);
     return;
   }
-  if (minutes < minimum() || minutes > maximum()) return;
+  if (minutes < fieldMinimum() || minutes > fieldMaximum()) return;
   setMinutes(minutes);
   emit minutesPicked(this->minutes());
 }

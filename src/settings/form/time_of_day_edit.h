@@ -3,22 +3,16 @@
 #include <QTimeEdit>
 #include <cstdint>
 
+#include "ui/accessibility/spin_field_accessible.h"
+
 namespace pimble {
 
 // An hour-and-minute field for a time of day kept as minutes after local
 // midnight. Showing a value never reports it back: only a time the user
 // picks is reported, so a stored value outside the day's range shows clamped
 // and stays as it is until the user changes the field.
-class TimeOfDayEdit : public QTimeEdit {
+class TimeOfDayEdit : public QTimeEdit, public accessibility::SteppedField {
   Q_OBJECT
-  // What Qt's accessibility reads of a field and writes into it: the time
-  // as minutes, and the step of the part being edited (an hour, a minute,
-  // half a day), by which assistive technology's increase and decrease
-  // move it as Up and Down do.
-  Q_PROPERTY(int value READ value WRITE setValue)
-  Q_PROPERTY(int minimum READ minimum CONSTANT)
-  Q_PROPERTY(int maximum READ maximum CONSTANT)
-  Q_PROPERTY(int stepSize READ stepSize)
 
  public:
   explicit TimeOfDayEdit(QWidget* parent = nullptr);
@@ -31,13 +25,15 @@ class TimeOfDayEdit : public QTimeEdit {
 
   void stepBy(int steps) override;
 
-  int value() const { return static_cast<int>(minutes()); }
+  // As assistive technology reads and steps it: minutes, stepped by the
+  // part being edited (an hour, a minute, half a day) as Up and Down do.
+  int fieldValue() const override { return static_cast<int>(minutes()); }
+  int fieldMinimum() const override { return 0; }
+  int fieldMaximum() const override { return 24 * 60 - 1; }
+  int fieldStep() const override;
   // One step away, as Up or Down takes it; any other time of the day is
   // taken as picked.
-  void setValue(int minutes);
-  static constexpr int minimum() { return 0; }
-  static constexpr int maximum() { return 24 * 60 - 1; }
-  int stepSize() const;
+  void setFieldValue(int minutes) override;
 
  signals:
   // The user picked a time; `minutes` is hour × 60 + minute.

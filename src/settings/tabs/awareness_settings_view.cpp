@@ -221,7 +221,6 @@ AwarenessSettingsView::AwarenessSettingsView(AppModel& model, QWidget* parent)
   t->addLayout(form::labelled(QStringLiteral("Intentions"), intentions_, today));
   retention_ = new QComboBox(today);
   retention_->setObjectName(QStringLiteral("retentionDays"));
-  accessibility::setComboBox(retention_);
   for (std::int64_t days : retentionChoices) retention_->addItem(retentionLabel(days));
   t->addLayout(form::labelled(QStringLiteral("Keep history for"), retention_, today));
   auto* deleteHistory =

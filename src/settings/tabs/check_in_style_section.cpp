@@ -60,7 +60,6 @@ CheckInStyleSection::CheckInStyleSection(AppModel& model, QWidget* parent)
 
   style_ = new QComboBox(this);
   style_->setObjectName(QStringLiteral("checkInStyle"));
-  accessibility::setComboBox(style_);
   style_->addItems(form::caseLabels<CheckInStyle>(styleLabel));
   layout->addLayout(form::labelled(QStringLiteral("Show as"), style_, this));
   glimmetNote_ = form::footnote(
@@ -70,7 +69,6 @@ CheckInStyleSection::CheckInStyleSection(AppModel& model, QWidget* parent)
 
   cooldown_ = new QComboBox(this);
   cooldown_->setObjectName(QStringLiteral("keepGoingCooldown"));
-  accessibility::setComboBox(cooldown_);
   for (const auto& minutes : cooldowns) cooldown_->addItem(cooldownLabel(minutes));
   layout->addLayout(
       form::labelled(QStringLiteral("After \u201CKeep going\u201D"), cooldown_, this));

@@ -145,7 +145,6 @@ FocusSettingsView::FocusSettingsView(AppModel& model, QWidget* parent)
   QVBoxLayout* y = form::sectionLayout(stay);
   fullscreen_ = new QComboBox(stay);
   fullscreen_->setObjectName(QStringLiteral("fullscreenPolicy"));
-  accessibility::setComboBox(fullscreen_);
   for (FullscreenPolicy policy : allCases<FullscreenPolicy>())
     fullscreen_->addItem(fullscreenLabel(policy));
   y->addLayout(form::labelled(QStringLiteral("When an app is fullscreen"), fullscreen_, stay));

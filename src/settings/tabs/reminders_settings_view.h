@@ -18,6 +18,7 @@ namespace pimble {
 
 class AppModel;
 class ReminderEditor;
+class ReminderListWidget;
 
 // The Reminders tab: the built-in wellness reminders and the user's own in
 // one list, each with its switch; the selected one's editor beside it;
@@ -37,7 +38,7 @@ class RemindersSettingsView : public QWidget {
   const std::optional<Uuid>& selection() const { return selection_; }
   void select(const std::optional<Uuid>& id);
 
-  QListWidget* list() const { return list_; }
+  QListWidget* list() const;
   ReminderEditor* editor() const { return editor_; }
   // The editor, or the placeholder when no reminder is selected.
   QWidget* detail() const;
@@ -58,7 +59,7 @@ class RemindersSettingsView : public QWidget {
 
   AppModel& model_;
   std::optional<Uuid> selection_;
-  QListWidget* list_;
+  ReminderListWidget* list_;
   // The reminders the list's rows show, in list order, and whether each is
   // a personal one; the list is rebuilt when this changes.
   std::optional<std::vector<std::pair<Uuid, bool>>> listed_;

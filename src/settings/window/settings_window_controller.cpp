@@ -86,11 +86,7 @@ SettingsWindowController::SettingsWindowController(AppModel& model, QObject* par
   layout->setSpacing(0);
   tabBar_ = new SettingsTabBar(window_.get());
   layout->addWidget(tabBar_);
-  auto* rule = new QFrame(window_.get());
-  rule->setFrameShape(QFrame::HLine);
-  rule->setFrameShadow(QFrame::Sunken);
-  // A divider, not a frame, which screen readers take for a window.
-  accessibility::setRole(rule, QAccessible::Separator);
+  QFrame* rule = accessibility::divider(window_.get());
   layout->addWidget(rule);
   stack_ = new QStackedWidget(window_.get());
   stack_->setObjectName(QStringLiteral("settingsPages"));

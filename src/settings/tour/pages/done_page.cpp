@@ -32,11 +32,7 @@ DonePage::DonePage(OnboardingState& state, QWidget* parent) : QWidget(parent), s
   stack->addWidget(tour::symbolLabel(
       "menubar.rectangle", QStringLiteral("Everything else lives in the tray icon."), this));
   stack->addSpacing(4);
-  auto* rule = new QFrame(this);
-  rule->setFrameShape(QFrame::HLine);
-  rule->setFrameShadow(QFrame::Sunken);
-  // A frame reads to screen readers as a window of its own.
-  accessibility::setRole(rule, QAccessible::Separator);
+  QFrame* rule = accessibility::divider(this);
   stack->addWidget(rule);
   stack->addSpacing(4);
   QLabel* question =

@@ -25,6 +25,7 @@
 #include "settings/tour/tour_look.h"
 #include "state/app_model.h"
 #include "ui/accessibility/accessibility.h"
+#include "ui/accessibility/announcer.h"
 #include "ui/hidden_picture.h"
 
 namespace pimble {
@@ -132,11 +133,7 @@ OnboardingView::OnboardingView(AppModel& model, OnboardingState& state, Onboardi
   row->addWidget(column_, 1, Qt::AlignVCenter);
   frame->addWidget(content_, 1);
 
-  auto* divider = new QFrame(this);
-  divider->setFrameShape(QFrame::HLine);
-  divider->setFrameShadow(QFrame::Sunken);
-  // A frame reads to screen readers as a window of its own.
-  accessibility::setRole(divider, QAccessible::Separator);
+  QFrame* divider = accessibility::divider(this);
   frame->addWidget(divider);
 
   // Footer: "Back" and the primary button.
@@ -188,22 +185,22 @@ OnboardingView::OnboardingView(AppModel& model, OnboardingState& state, Onboardi
 
   // Nothing to see: the page's title and place in the tour, spoken as the
   // page comes while the keyboard stays on the way forward.
-  notice_ = new QWidget(this);
+  notice_ = new accessibility::Announcer(this);
   notice_->setObjectName(QStringLiteral("pageNotice"));
-  notice_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  notice_->setGeometry(0, 0, 0, 0);
-  notice_->hide();
-  accessibility::setRole(notice_, QAccessible::Notification);
 
   showStep(state_.step(), false);
   connect(&state_, &OnboardingState::stepChanged, this,
           [this](OnboardingStep step) { showStep(step, true); });
 }
 
+QWidget* OnboardingView::pageNotice() const {
+  return notice_;
+}
+
 bool OnboardingView::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate && untold_ && isVisible()) {
     untold_ = false;
-    accessibility::announce(notice_);
+    notice_->say();
   }
   return QWidget::event(event);
 }
@@ -211,16 +208,16 @@ bool OnboardingView::event(QEvent* event) {
 void OnboardingView::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   // Shown again, the window tells its page anew, once it has the keyboard.
-  notice_->hide();
+  notice_->quiet();
   untold_ = true;
 }
 
 void OnboardingView::tellStep(OnboardingStep step, const QWidget* page) {
-  notice_->setAccessibleName(title(step) + QStringLiteral(", ") + dots_->accessibleName());
   // The page's words follow its title: nothing else says them unless the
   // user goes looking.
-  notice_->setAccessibleDescription(accessibility::pageText(page));
-  if (!untold_ && isVisible()) accessibility::announce(notice_);
+  notice_->set(title(step) + QStringLiteral(", ") + dots_->accessibleName(),
+               accessibility::pageText(page));
+  if (!untold_ && isVisible()) notice_->say();
 }
 
 void OnboardingView::go(int delta) {

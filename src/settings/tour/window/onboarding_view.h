@@ -17,6 +17,9 @@ class QVBoxLayout;
 
 namespace pimble {
 
+namespace accessibility {
+class Announcer;
+}
 class AppModel;
 class HiddenPicture;
 class OnboardingState;
@@ -61,7 +64,7 @@ class OnboardingView : public QWidget {
   HiddenPicture* posePicture() const { return pose_; }
   // What a screen reader says as a page comes: "Your day, Step 5 of 7",
   // then the page's words.
-  QWidget* pageNotice() const { return notice_; }
+  QWidget* pageNotice() const;
 
  protected:
   bool event(QEvent* event) override;
@@ -90,7 +93,7 @@ class OnboardingView : public QWidget {
   QPushButton* primary_;
   QGraphicsOpacityEffect* fade_ = nullptr;
   QVariantAnimation* fadeIn_;
-  QWidget* notice_;
+  accessibility::Announcer* notice_;
   // The page is told once the window has the keyboard: a screen reader
   // first says which window came and then, in it, which page.
   bool untold_ = true;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QLabel>
+
+namespace pimble::accessibility {
+
+// A picture that only decorates (a symbol beside its title, an icon beside
+// its name, a pose): drawn and laid out as a label is, and no element for
+// assistive technology, whose widgets of ours leave it out. Its parent is
+// a plain widget, or one of ours.
+class Decoration : public QLabel {
+  Q_OBJECT
+ public:
+  explicit Decoration(QWidget* parent = nullptr);
+  Decoration(const QPixmap& picture, QWidget* parent);
+};
+
+}  // namespace pimble::accessibility
