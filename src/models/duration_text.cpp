@@ -17,6 +17,15 @@ std::string shortText(double seconds) {
   return std::to_string(h) + " h " + std::to_string(r) + " min";
 }
 
+std::string spentText(double seconds) {
+  // NaN fails the comparison too.
+  return seconds >= 60 ? shortText(seconds) : "\u2014";
+}
+
+std::string spentWords(double seconds) {
+  return seconds >= 60 ? shortText(seconds) : "less than a minute";
+}
+
 std::string compact(std::int64_t minutes) {
   if (minutes <= 59) return std::to_string(minutes) + "m";
   const auto h = minutes / 60;

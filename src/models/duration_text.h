@@ -10,6 +10,13 @@ namespace pimble::DurationText {
 // negative or a not-a-number value reads "1 min".
 std::string shortText(double seconds);
 
+// Time spent, as shown beside its title: "—" under a minute (a negative or
+// not-a-number value too), else as shortText.
+std::string spentText(double seconds);
+// The same as a listener hears it: "less than a minute" where the text
+// shows "—".
+std::string spentWords(double seconds);
+
 // Whole minutes as "45m", "2h" or "1h30"; values under 60, negative ones
 // included, keep the "m" form.
 std::string compact(std::int64_t minutes);

@@ -80,5 +80,19 @@ TEST(DurationTextForms, MinutesAsAListenerHearsThem) {
   EXPECT_EQ(minutes(15, "more"), "15 more minutes");
 }
 
+// Time spent shows a dash and is said "less than a minute" alike for every
+// value short of a minute, a missing one included; past it both read the
+// short form.
+TEST(DurationTextForms, TimeSpentAsShownAndAsSaid) {
+  using DurationText::spentText;
+  using DurationText::spentWords;
+  for (double none : {0.0, 59.9, -30.0, std::nan("")}) {
+    EXPECT_EQ(spentText(none), "\u2014") << none;
+    EXPECT_EQ(spentWords(none), "less than a minute") << none;
+  }
+  EXPECT_EQ(spentText(60), "1 min");
+  EXPECT_EQ(spentWords(3900), "1 h 5 min");
+}
+
 }  // namespace
 }  // namespace pimble

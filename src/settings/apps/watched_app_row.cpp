@@ -68,15 +68,11 @@ QString WatchedAppRow::categoryLabel(AppCategory category) {
 }
 
 QString WatchedAppRow::todayText(double seconds) {
-  const QString duration = seconds < 60 ? QStringLiteral("\u2014")
-                                        : QString::fromStdString(DurationText::shortText(seconds));
-  return QStringLiteral("\u00B7 today ") + duration;
+  return QStringLiteral("\u00B7 today ") + QString::fromStdString(DurationText::spentText(seconds));
 }
 
 QString WatchedAppRow::todayWords(double seconds) {
-  const QString duration = seconds < 60 ? QStringLiteral("less than a minute")
-                                        : QString::fromStdString(DurationText::shortText(seconds));
-  return QStringLiteral("today ") + duration;
+  return QStringLiteral("today ") + QString::fromStdString(DurationText::spentWords(seconds));
 }
 
 WatchedAppRow::WatchedAppRow(QWidget* parent) : QWidget(parent) {
@@ -199,8 +195,7 @@ void WatchedAppRow::setApp(const WatchedApp& app, double todaySeconds) {
   // The menu's arrow follows the name, where it cannot cover it.
   category_->setText(BubbleLook::literal(category) + QStringLiteral(" \u25BE"));
   category_->setAccessibleName(QStringLiteral("Category: ") + category);
-  today_->setText(todayText(todaySeconds));
-  today_->setAccessibleName(todayWords(todaySeconds));
+  form::showValue(today_, todayText(todaySeconds), todayWords(todaySeconds));
   for (AwarenessMode mode : allCases<AwarenessMode>())
     limit(mode)->setMinutes(shownLimit(app, mode));
   {

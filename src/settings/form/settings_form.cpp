@@ -233,6 +233,11 @@ QHBoxLayout* textRow(QWidget* text, QWidget* trailing) {
   return layout;
 }
 
+void showValue(QLabel* value, const QString& text, const QString& words) {
+  value->setText(text);
+  value->setAccessibleName(words);
+}
+
 QString cornerLabel(CompanionCorner corner) {
   switch (corner) {
     case CompanionCorner::bottomRight:

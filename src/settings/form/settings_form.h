@@ -82,6 +82,10 @@ QWidget* placeFocusAfter(QWidget* anchor, QWidget* part);
 // focus and the keyboard moved it.
 void paintFocusRing(QWidget* widget);
 
+// A value shown as text (a dash, a dot, a short unit) and the same in
+// words, as a screen reader says it, set together.
+void showValue(QLabel* value, const QString& text, const QString& words);
+
 // A row of widgets and stretches, left to right; nullptr stands for the
 // flexible space between them.
 QHBoxLayout* row(std::initializer_list<QWidget*> items);

@@ -62,8 +62,7 @@ QLabel* value(const char* name, QWidget* parent) {
 }  // namespace
 
 QString AwarenessSettingsView::activeTimeText(double seconds) {
-  if (!(seconds >= 60)) return QStringLiteral("\u2014");
-  return QString::fromStdString(DurationText::shortText(seconds));
+  return QString::fromStdString(DurationText::spentText(seconds));
 }
 
 QString AwarenessSettingsView::intentionsText(std::int64_t set, std::int64_t kept) {
@@ -73,8 +72,7 @@ QString AwarenessSettingsView::intentionsText(std::int64_t set, std::int64_t kep
 }
 
 QString AwarenessSettingsView::activeTimeWords(double seconds) {
-  if (!(seconds >= 60)) return QStringLiteral("less than a minute");
-  return activeTimeText(seconds);
+  return QString::fromStdString(DurationText::spentWords(seconds));
 }
 
 QString AwarenessSettingsView::intentionsWords(std::int64_t set, std::int64_t kept) {
@@ -311,14 +309,14 @@ void AwarenessSettingsView::showRows() {
 void AwarenessSettingsView::showToday() {
   const DayUsage& usage = model_.activityToday();
   const QLocale locale;
-  activeTime_->setText(activeTimeText(usage.activeSeconds));
-  checkInCount_->setText(locale.toString(static_cast<qlonglong>(usage.checkIns)));
-  intentions_->setText(intentionsText(usage.intentionsSet, usage.intentionsKept));
   // The values in words, each labelled by its title: a screen reader reads
   // a dash or a dot by its name.
-  activeTime_->setAccessibleName(activeTimeWords(usage.activeSeconds));
-  checkInCount_->setAccessibleName(checkInCount_->text());
-  intentions_->setAccessibleName(intentionsWords(usage.intentionsSet, usage.intentionsKept));
+  form::showValue(activeTime_, activeTimeText(usage.activeSeconds),
+                  activeTimeWords(usage.activeSeconds));
+  const QString checkIns = locale.toString(static_cast<qlonglong>(usage.checkIns));
+  form::showValue(checkInCount_, checkIns, checkIns);
+  form::showValue(intentions_, intentionsText(usage.intentionsSet, usage.intentionsKept),
+                  intentionsWords(usage.intentionsSet, usage.intentionsKept));
   showRows();
 }
 
