@@ -3,10 +3,10 @@
 #include <functional>
 #include <optional>
 
-#include "companion/rig/idle_behavior.h"
 #include "models/awareness_mode.h"
 #include "models/companion_corner.h"
 #include "models/glimmet_state.h"
+#include "models/idle_behavior.h"
 #include "models/reminder.h"
 
 namespace pimble {

@@ -4,7 +4,7 @@
 #include <random>
 #include <span>
 
-#include "companion/rig/idle_behavior.h"
+#include "models/idle_behavior.h"
 #include "models/liveliness.h"
 
 namespace pimble {
