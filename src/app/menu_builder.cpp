@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "bubbles/bubble_look.h"
 #include "bubbles/reminder_bubble_content.h"
 #include "settings/form/settings_form.h"
+#include "ui/look.h"
 #include "ui/symbol_image.h"
 
 namespace pimble {
@@ -118,7 +118,7 @@ Kind kindOf(const QAction& a) {
 
 // The entry an action showed is still there: of the same kind and title.
 bool sameEntry(const QAction& a, const MenuEntry& e) {
-  return kindOf(a) == kindOf(e) && (e.separator || a.text() == BubbleLook::literal(e.title));
+  return kindOf(a) == kindOf(e) && (e.separator || a.text() == Look::literal(e.title));
 }
 
 // Which action of `old` goes on showing each entry of `menu`, none for an
@@ -194,7 +194,7 @@ void discard(QMenu& from, QAction* action) {
 void update(QAction& action, const MenuEntry& e, Symbols symbols) {
   // Titles carry reminder titles, intentions and application names as
   // typed: an "&" in them is no mnemonic.
-  action.setText(BubbleLook::literal(e.title));
+  action.setText(Look::literal(e.title));
   EntryState& state = stateOf(action);
   if (state.symbol != e.symbol || state.look != symbols) {
     action.setIcon(e.symbol.empty() ? QIcon() : symbolIcon(e.symbol, symbols));

@@ -5,8 +5,6 @@
 #include <QWidget>
 #include <string_view>
 
-#include "bubbles/bubble_look.h"
-
 class QBoxLayout;
 class QHBoxLayout;
 class QVBoxLayout;

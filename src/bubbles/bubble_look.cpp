@@ -22,76 +22,19 @@
 #include "companion/layers/soft_shadow.h"
 #include "ui/accessibility/accessibility.h"
 #include "ui/hidden_picture.h"
+#include "ui/look.h"
 #include "ui/symbol_image.h"
 
 namespace pimble::BubbleLook {
 namespace {
-
-struct Face {
-  QString family;
-  int weight;
-};
-
-// Older font files give each weight other than regular and bold a family of
-// its own, named after the design and the weight ("Quicksand Medium"): those
-// faces belong to the design too.
-bool namesAWeight(const QString& word) {
-  static const QStringList words = {"Thin",     "ExtraLight", "Light", "Medium", "SemiBold",
-                                    "DemiBold", "ExtraBold",  "Black", "Heavy"};
-  return words.contains(QString(word).remove(QLatin1Char(' ')), Qt::CaseInsensitive);
-}
-
-std::vector<Face> uprightFaces(const QString& design) {
-  std::vector<Face> faces;
-  for (const QString& family : QFontDatabase::families()) {
-    if (family != design && !(family.startsWith(design + QLatin1Char(' ')) &&
-                              namesAWeight(family.mid(design.size() + 1))))
-      continue;
-    for (const QString& style : QFontDatabase::styles(family)) {
-      if (!QFontDatabase::italic(family, style))
-        faces.push_back({family, QFontDatabase::weight(family, style)});
-    }
-  }
-  return faces;
-}
-
-// The faces text is set in: those of the first rounded design installed
-// with a face for body text and a heavier one for headlines, else none (the
-// application font, whose faces Qt picks by weight).
-struct Design {
-  std::vector<Face> faces;
-  Face body;
-};
-
-const Design& design() {
-  static const Design chosen = [] {
-    for (const char* name : {"Nunito", "Quicksand", "Comfortaa"}) {
-      Design r{uprightFaces(QString::fromLatin1(name)), {}};
-      if (r.faces.empty()) continue;
-      // A medium face where there is one: a rounded design's regular face
-      // is thin at bubble sizes.
-      auto distance = [](const Face& f) {
-        return f.weight == QFont::Medium ? 0 : 1 + std::abs(f.weight - QFont::Normal);
-      };
-      r.body = *std::min_element(r.faces.begin(), r.faces.end(), [&](const Face& a, const Face& b) {
-        return distance(a) < distance(b);
-      });
-      const bool heavier = std::any_of(r.faces.begin(), r.faces.end(),
-                                       [&](const Face& f) { return f.weight > r.body.weight; });
-      if (heavier) return r;
-    }
-    return Design{};
-  }();
-  return chosen;
-}
 
 // Shows as much of its title as its width holds, cut at the end with "…";
 // its size hints still ask for the whole title.
 class ElidedButton : public QPushButton {
  public:
   ElidedButton(const QString& text, QWidget* parent) : QPushButton(parent), full_(text) {
-    setText(literal(text));
-    setToolTip(plainToolTip(text));
+    setText(Look::literal(text));
+    setToolTip(Look::plainToolTip(text));
     setAccessibleName(text);
   }
 
@@ -126,7 +69,7 @@ class ElidedButton : public QPushButton {
     const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, std::max(1, room));
     if (shown == shown_) return;
     shown_ = shown;
-    setText(literal(shown));
+    setText(Look::literal(shown));
   }
 
   QString full_;
@@ -159,43 +102,9 @@ int pixelSize(TextStyle style) {
 
 }  // namespace
 
-QFont rounded(int pixelSize, QFont::Weight weight) {
-  const Design& r = design();
-  QFont f;
-  if (r.faces.empty()) {
-    f = QFont(QApplication::font().family());
-    f.setWeight(weight);
-  } else {
-    // Asked for by weight alone, Qt would look for it within one family name
-    // only, which may hold one face: the face is picked here instead, a
-    // heavier weight always a face heavier than the body's. Where the body
-    // moved up to a medium face, heavier text moves up as far, so headlines
-    // stand out from it as much as from a regular body.
-    Face face = r.body;
-    if (weight > QFont::Normal) {
-      const int wanted = weight + r.body.weight - QFont::Normal;
-      int best = std::numeric_limits<int>::max();
-      for (const Face& candidate : r.faces) {
-        const int off = std::abs(candidate.weight - wanted);
-        if (candidate.weight > r.body.weight && off < best) {
-          best = off;
-          face = candidate;
-        }
-      }
-    }
-    f = QFont(face.family);
-    f.setWeight(QFont::Weight(face.weight));
-  }
-  f.setPixelSize(pixelSize);
-  return f;
-}
-
 QFont font(TextStyle style) {
-  return rounded(pixelSize(style), style == TextStyle::headline ? QFont::DemiBold : QFont::Normal);
-}
-
-QColor accent() {
-  return QColor::fromRgbF(1.0f, 0.584f, 0.0f);
+  return Look::rounded(pixelSize(style),
+                       style == TextStyle::headline ? QFont::DemiBold : QFont::Normal);
 }
 
 Colors colors(BubbleStyle style) {
@@ -275,28 +184,12 @@ void paintBackground(QPainter& painter, const QPainterPath& outline, BubbleStyle
   painter.restore();
 }
 
-QString literal(const QString& text) {
-  QString out = text;
-  out.replace(QLatin1Char('&'), QStringLiteral("&&"));
-  return out;
-}
-
-QString literal(std::string_view text) {
-  return literal(QString::fromUtf8(text.data(), qsizetype(text.size())));
-}
-
 QLabel* label(const QString& text, TextStyle style, QWidget* parent) {
   auto* l = new QLabel(parent);
   l->setTextFormat(Qt::PlainText);
   l->setText(text);
   l->setFont(font(style));
   return l;
-}
-
-QString plainToolTip(const QString& text) {
-  if (!Qt::mightBeRichText(text)) return text;
-  return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
-         QStringLiteral("</p>");
 }
 
 namespace {
@@ -308,14 +201,15 @@ QPushButton* dress(QPushButton* b, const char* look) {
   b->setCursor(Qt::PointingHandCursor);
   if (look != nullptr && *look != '\0') b->setProperty("look", QString::fromLatin1(look));
   const bool prominent = look != nullptr && std::strcmp(look, "prominent") == 0;
-  b->setFont(rounded(pixelSize(TextStyle::body), prominent ? QFont::DemiBold : QFont::Normal));
+  b->setFont(
+      Look::rounded(pixelSize(TextStyle::body), prominent ? QFont::DemiBold : QFont::Normal));
   return b;
 }
 
 }  // namespace
 
 QPushButton* button(const QString& text, const char* look, QWidget* parent) {
-  return dress(new QPushButton(literal(text), parent), look);
+  return dress(new QPushButton(Look::literal(text), parent), look);
 }
 
 QPushButton* nameButton(const QString& text, const char* look, QWidget* parent) {
@@ -326,7 +220,7 @@ NamePicker::NamePicker(QWidget* parent) : QComboBox(parent) {
   // Follows the choice however it changes: the user's, the program's, or a
   // list filled anew.
   connect(this, &QComboBox::currentTextChanged, this,
-          [this](const QString& name) { setToolTip(plainToolTip(name)); });
+          [this](const QString& name) { setToolTip(Look::plainToolTip(name)); });
 }
 
 QString NamePicker::shownText() const {
@@ -407,7 +301,7 @@ HiddenPicture* hiddenSymbol(QWidget* host, std::string_view name, int points, co
 
 QString styleSheet(BubbleStyle style) {
   const Colors c = colors(style);
-  const QColor a = accent();
+  const QColor a = Look::accent();
   QColor aHover = a.lighter(108), aDown = a.darker(112), aOff = a;
   aOff.setAlphaF(0.4f);
   QColor text = c.primary;

@@ -24,15 +24,8 @@ namespace BubbleLook {
 
 enum class TextStyle { headline, body, callout, subheadline, caption, caption2 };
 
-// The rounded face where one is installed, else the system's sans serif.
+// The rounded face (Look::rounded) at the style's size and weight.
 QFont font(TextStyle style);
-// The same at a pixel size and weight. The normal weight gives the face of
-// body text (a medium one where the rounded family has it); a heavier weight
-// always gives a heavier face than that.
-QFont rounded(int pixelSize, QFont::Weight weight = QFont::Normal);
-
-// The orange of prominent buttons and symbols.
-QColor accent();
 
 struct Colors {
   QColor fill;
@@ -52,15 +45,6 @@ Colors colors(BubbleStyle style);
 // outline and casts the style's soft shadow under both.
 void paintBackground(QPainter& painter, const QPainterPath& outline, BubbleStyle style,
                      const Colors& colors);
-
-// Button and menu titles treat "&" as a mnemonic marker; doubling it shows
-// the text exactly as given.
-QString literal(std::string_view text);
-QString literal(const QString& text);
-
-// A tooltip that shows `text` as given: Qt reads a tooltip that looks like
-// markup as rich text.
-QString plainToolTip(const QString& text);
 
 // A label that shows its text as plain text, never as markup.
 QLabel* label(const QString& text, TextStyle style, QWidget* parent = nullptr);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ui/accessibility/accessibility.h"
+#include "ui/look.h"
 
 namespace pimble {
 namespace {
@@ -85,7 +86,7 @@ void BubbleText::setAlignment(Qt::Alignment alignment) {
 }
 
 void BubbleText::setBold(bool bold) {
-  font_ = BubbleLook::rounded(font_.pixelSize(), bold ? QFont::Bold : QFont::Normal);
+  font_ = Look::rounded(font_.pixelSize(), bold ? QFont::Bold : QFont::Normal);
   updateGeometry();
 }
 
@@ -131,7 +132,7 @@ QSize BubbleText::minimumSizeHint() const {
 
 void BubbleText::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  setToolTip(isTruncated() ? BubbleLook::plainToolTip(text_) : QString());
+  setToolTip(isTruncated() ? Look::plainToolTip(text_) : QString());
 }
 
 void BubbleText::paintEvent(QPaintEvent*) {

@@ -1,4 +1,5 @@
 #include "bubbles/bubble_view.h"
+#include "bubbles/bubble_look.h"
 
 #include <QApplication>
 #include <QGraphicsEffect>

@@ -9,6 +9,7 @@
 #include "bubbles/bubble_text.h"
 #include "models/duration_text.h"
 #include "ui/accessibility/accessibility.h"
+#include "ui/look.h"
 #include "ui/symbol_image.h"
 
 namespace pimble {
@@ -89,7 +90,7 @@ CheckInBubbleContent::CheckInBubbleContent(const CheckIn& checkIn, BubbleModel& 
     auto* menu = new QMenu(more);
     menu->setObjectName(QStringLiteral("overflowMenu"));
     for (const CheckInAction& action : checkIn.overflow) {
-      QAction* item = menu->addAction(BubbleLook::literal(action.title));
+      QAction* item = menu->addAction(Look::literal(action.title));
       connect(item, &QAction::triggered, this, answer(action.response));
     }
     more->setMenu(menu);

@@ -8,6 +8,7 @@
 #include "bubbles/bubble_text.h"
 #include "bubbles/reminder_bubble_content.h"
 #include "ui/hidden_picture.h"
+#include "ui/look.h"
 
 namespace pimble {
 
@@ -74,7 +75,7 @@ ProgressBubbleContent::ProgressBubbleContent(const DaySummary& summary, BubbleMo
     labelRow->setSpacing(6);
     // The title says what the symbol shows.
     labelRow->addItem(
-        BubbleLook::hiddenSymbol(label, rowSymbol(kind), 13, BubbleLook::accent())->place());
+        BubbleLook::hiddenSymbol(label, rowSymbol(kind), 13, Look::accent())->place());
     auto* title = new BubbleText(rowTitle(kind), TextStyle::callout, label);
     title->setObjectName(QStringLiteral("rowTitle"));
     labelRow->addWidget(title);

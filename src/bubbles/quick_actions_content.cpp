@@ -6,6 +6,7 @@
 
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_text.h"
+#include "ui/look.h"
 #include "ui/symbol_image.h"
 
 namespace pimble {
@@ -34,8 +35,8 @@ QuickActionsContent::QuickActionsContent(BubbleModel& model, QWidget* parent)
                            "tile", this);
     b->setObjectName(QStringLiteral("action-%1").arg(QString::fromUtf8(name.data(), name.size())));
     b->setFont(BubbleLook::font(TextStyle::callout));
-    b->setIcon(QIcon(SymbolImage::pixmap(quickActionSymbol(action), 14, BubbleLook::accent(),
-                                         devicePixelRatioF())));
+    b->setIcon(QIcon(
+        SymbolImage::pixmap(quickActionSymbol(action), 14, Look::accent(), devicePixelRatioF())));
     b->setIconSize(QSize(14, 14));
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setMinimumWidth(10);

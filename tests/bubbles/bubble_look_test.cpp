@@ -14,6 +14,7 @@
 #include <ostream>
 
 #include "bubble_samples.h"
+#include "bubbles/bubble_look.h"
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_view.h"
 #include "settings/tour/tour_look.h"

@@ -3,13 +3,13 @@
 #include <QMenu>
 #include <set>
 
-#include "bubbles/bubble_look.h"
 #include "services/app_catalog.h"
 #include "settings/apps/app_directory.h"
 #include "settings/apps/installed_apps_picker.h"
 #include "settings/form/settings_form.h"
 #include "state/app_model.h"
 #include "ui/accessibility/accessibility.h"
+#include "ui/look.h"
 #include "ui/symbol_image.h"
 
 namespace pimble {
@@ -43,7 +43,7 @@ void AddAppMenu::fillMenu() {
   if (!open.empty()) {
     menu_->addSection(QStringLiteral("Open now"));
     for (const ReturnTarget& app : open) {
-      QAction* item = menu_->addAction(BubbleLook::literal(app.name));
+      QAction* item = menu_->addAction(Look::literal(app.name));
       item->setData(QString::fromStdString(app.bundleID));
       connect(item, &QAction::triggered, this, [this, app] { model_.watch(app); });
     }

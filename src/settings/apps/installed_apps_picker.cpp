@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "bubbles/bubble_look.h"
+#include "ui/look.h"
 
 namespace pimble {
 
@@ -40,8 +40,8 @@ class InstalledAppsModel : public QAbstractListModel {
         return QString::fromStdString(app.target.name);
       case Qt::ToolTipRole:
         // The whole name, which a narrow list cuts short, over the entry.
-        return BubbleLook::plainToolTip(QString::fromStdString(app.target.name) +
-                                        QLatin1Char('\n') + app.entry.id);
+        return Look::plainToolTip(QString::fromStdString(app.target.name) + QLatin1Char('\n') +
+                                  app.entry.id);
       case Qt::DecorationRole:
         if (!icons_[row]) {
           icons_[row] = AppDirectory::icon(app.entry);

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "bubbles/bubble_look.h"
 #include "models/duration_text.h"
 #include "settings/apps/app_directory.h"
 #include "settings/apps/threshold_menu.h"
@@ -18,6 +17,7 @@
 #include "settings/form/settings_form.h"
 #include "ui/accessibility/accessibility.h"
 #include "ui/hidden_picture.h"
+#include "ui/look.h"
 #include "ui/symbol_image.h"
 
 namespace pimble {
@@ -103,7 +103,7 @@ WatchedAppRow::WatchedAppRow(QWidget* parent) : QWidget(parent) {
   form::makeSmall(category_);
   categories_ = new QMenu(category_);
   for (AppCategory c : allCases<AppCategory>()) {
-    QAction* item = categories_->addAction(BubbleLook::literal(categoryLabel(c)));
+    QAction* item = categories_->addAction(Look::literal(categoryLabel(c)));
     connect(item, &QAction::triggered, this, [this, c] {
       if (onCategory) onCategory(c);
     });
@@ -170,7 +170,7 @@ double WatchedAppRow::opacity() const {
 
 void WatchedAppRow::paintSymbols() {
   const QColor text = palette().color(QPalette::ButtonText);
-  const QColor accent = BubbleLook::accent();
+  const QColor accent = Look::accent();
   QIcon flag = SymbolImage::icon("flag", kButtonSymbolPoints, text);
   for (qreal dpr : {1.0, 2.0}) {
     flag.addPixmap(SymbolImage::pixmap("flag.fill", kButtonSymbolPoints, accent, dpr),
@@ -193,7 +193,7 @@ void WatchedAppRow::setApp(const WatchedApp& app, double todaySeconds) {
   name_->setFullText(name);
   const QString category = categoryLabel(app.category);
   // The menu's arrow follows the name, where it cannot cover it.
-  category_->setText(BubbleLook::literal(category) + QStringLiteral(" \u25BE"));
+  category_->setText(Look::literal(category) + QStringLiteral(" \u25BE"));
   category_->setAccessibleName(QStringLiteral("Category: ") + category);
   form::showValue(today_, todayText(todaySeconds), todayWords(todaySeconds));
   for (AwarenessMode mode : allCases<AwarenessMode>())
@@ -204,12 +204,12 @@ void WatchedAppRow::setApp(const WatchedApp& app, double todaySeconds) {
     enabled_->setChecked(app.isEnabled);
   }
   flag_->setToolTip(
-      BubbleLook::plainToolTip(QStringLiteral("Ask what you're here for when you switch to ") +
-                               name + QStringLiteral(" (Work mode)")));
+      Look::plainToolTip(QStringLiteral("Ask what you're here for when you switch to ") + name +
+                         QStringLiteral(" (Work mode)")));
   flag_->setAccessibleName(QStringLiteral("Ask what I'm here for in ") + name);
   enabled_->setAccessibleName(QStringLiteral("Check in on ") + name);
   remove_->setAccessibleName(QStringLiteral("Remove ") + name);
-  remove_->setToolTip(BubbleLook::plainToolTip(remove_->accessibleName()));
+  remove_->setToolTip(Look::plainToolTip(remove_->accessibleName()));
   dim_->setOpacity(app.isEnabled ? 1.0 : dimmedOpacity);
 }
 

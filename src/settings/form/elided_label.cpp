@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "bubbles/bubble_look.h"
+#include "ui/look.h"
 
 namespace pimble {
 
@@ -14,7 +14,7 @@ ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
 void ElidedLabel::setFullText(const QString& text) {
   if (text == full_ && !this->text().isEmpty()) return;
   full_ = text;
-  setToolTip(BubbleLook::plainToolTip(text));
+  setToolTip(Look::plainToolTip(text));
   setAccessibleName(text);
   elide();
   updateGeometry();

@@ -9,12 +9,12 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "bubbles/bubble_look.h"
 #include "models/progress_tracker.h"
 #include "settings/form/settings_form.h"
 #include "settings/tabs/week_chart.h"
 #include "state/app_model.h"
 #include "ui/accessibility/accessibility.h"
+#include "ui/look.h"
 #include "ui/symbol_image.h"
 
 namespace pimble {
@@ -103,7 +103,7 @@ void ProgressSettingsView::paintSymbols() {
   const qreal dpr = devicePixelRatioF();
   for (size_t i = 0; i < tiles.size(); ++i)
     symbols_[i]->setPixmap(
-        SymbolImage::pixmap(tiles[i].symbol, kSymbolPoints, BubbleLook::accent(), dpr));
+        SymbolImage::pixmap(tiles[i].symbol, kSymbolPoints, Look::accent(), dpr));
 }
 
 void ProgressSettingsView::showProgress() {

@@ -8,12 +8,12 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "bubbles/bubble_look.h"
 #include "bubbles/reminder_bubble_content.h"
 #include "settings/form/elided_label.h"
 #include "settings/form/settings_form.h"
 #include "settings/tabs/reminders_settings_view.h"
 #include "ui/hidden_picture.h"
+#include "ui/look.h"
 #include "ui/symbol_image.h"
 
 namespace pimble {
@@ -58,7 +58,7 @@ ReminderRow::ReminderRow(QWidget* parent) : QWidget(parent) {
 
 void ReminderRow::setReminder(const Reminder& r) {
   const QSignalBlocker quiet(switch_);
-  const QColor tint = r.isEnabled ? BubbleLook::accent() : secondary(this);
+  const QColor tint = r.isEnabled ? Look::accent() : secondary(this);
   symbol_->setPixmap(SymbolImage::pixmap(ReminderBubbleContent::symbol(r.kind), kRowSymbolPoints,
                                          tint, qGuiApp->devicePixelRatio()));
   // One line: a long title is cut with an ellipsis, the editor shows it whole.

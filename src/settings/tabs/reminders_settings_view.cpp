@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "bubbles/bubble_look.h"
 #include "bubbles/reminder_bubble_content.h"
 #include "settings/form/elided_label.h"
 #include "settings/form/settings_form.h"

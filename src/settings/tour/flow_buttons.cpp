@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "bubbles/bubble_look.h"
 #include "settings/form/settings_form.h"
+#include "ui/look.h"
 
 namespace pimble {
 
@@ -55,8 +55,8 @@ void FlowButtons::setItems(std::vector<ReturnTarget> items) {
     const QFontMetrics metrics(b->font());
     const int textRoom = widest - 20;
     const QString shown = metrics.elidedText(name, Qt::ElideRight, textRoom);
-    b->setText(BubbleLook::literal(shown));
-    if (shown != name) b->setToolTip(BubbleLook::plainToolTip(name));
+    b->setText(Look::literal(shown));
+    if (shown != name) b->setToolTip(Look::plainToolTip(name));
     b->setAccessibleName(name);
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     b->setMaximumWidth(widest);

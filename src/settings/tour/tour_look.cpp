@@ -10,6 +10,7 @@
 #include "bubbles/bubble_look.h"
 #include "settings/form/settings_form.h"
 #include "ui/hidden_picture.h"
+#include "ui/look.h"
 
 namespace pimble::tour {
 
@@ -32,11 +33,11 @@ class QuietButton : public QPushButton {
 }  // namespace
 
 QColor accent() {
-  return BubbleLook::accent();
+  return Look::accent();
 }
 
 QFont rounded(int pixelSize, QFont::Weight weight) {
-  return BubbleLook::rounded(pixelSize, weight);
+  return Look::rounded(pixelSize, weight);
 }
 
 void useAccent(QWidget* window) {

@@ -6,10 +6,10 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "bubbles/bubble_look.h"
 #include "settings/form/settings_form.h"
 #include "ui/accessibility/accessibility.h"
 #include "ui/choice_row.h"
+#include "ui/look.h"
 #include "ui/symbol_image.h"
 
 namespace pimble {
@@ -43,7 +43,7 @@ void SettingsTabBar::addTab(SettingsTab tab) {
   if (button(tab) != nullptr) return;
   auto* b = new QToolButton(this);
   b->setObjectName(form::text(rawValue(tab)) + QStringLiteral("TabButton"));
-  b->setText(BubbleLook::literal(label(tab)));
+  b->setText(Look::literal(label(tab)));
   b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   b->setIconSize(QSize(kIconPoints, kIconPoints));
   b->setCheckable(true);

@@ -5,10 +5,10 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "bubbles/bubble_look.h"
 #include "settings/tour/onboarding_state.h"
 #include "settings/tour/tour_look.h"
 #include "state/app_model.h"
+#include "ui/look.h"
 #include "ui/symbol_image.h"
 
 namespace pimble {
@@ -16,7 +16,7 @@ namespace pimble {
 namespace {
 QCheckBox* goalBox(const QString& title, std::string_view symbol, const char* name,
                    QWidget* parent) {
-  auto* box = new QCheckBox(BubbleLook::literal(title), parent);
+  auto* box = new QCheckBox(Look::literal(title), parent);
   box->setAccessibleName(title);
   box->setObjectName(QString::fromLatin1(name));
   box->setIcon(SymbolImage::icon(symbol, 16, tour::accent()));
