@@ -2,6 +2,7 @@
 
 #include <QAbstractSpinBox>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace pimble::accessibility {
 
@@ -12,10 +13,9 @@ QAbstractSpinBox* SpinFieldAccessible::field() const {
   return static_cast<QAbstractSpinBox*>(widget());
 }
 
-QAccessibleTextInterface* SpinFieldAccessible::shown() const {
-  QLineEdit* edit = field()->findChild<QLineEdit*>(QStringLiteral("qt_spinbox_lineedit"));
-  QAccessibleInterface* a = edit != nullptr ? QAccessible::queryAccessibleInterface(edit) : nullptr;
-  return a != nullptr ? a->textInterface() : nullptr;
+QLineEdit* SpinFieldAccessible::shown() const {
+  // A spin box has its line edit from its construction on.
+  return field()->findChild<QLineEdit*>(QStringLiteral("qt_spinbox_lineedit"));
 }
 
 void* SpinFieldAccessible::interface_cast(QAccessible::InterfaceType type) {
@@ -51,53 +51,51 @@ QVariant SpinFieldAccessible::minimumStepSize() const {
   return values_->fieldStep();
 }
 
-// The text: the line edit's, which shows it.
+// The text: what its line edit shows, with the line edit's caret and
+// selection (Qt gives the line edit of a spin box no interface of its own).
 void SpinFieldAccessible::selection(int index, int* start, int* end) const {
-  if (QAccessibleTextInterface* t = shown()) return t->selection(index, start, end);
   *start = *end = 0;
+  if (index != 0 || !shown()->hasSelectedText()) return;
+  *start = shown()->selectionStart();
+  *end = *start + int(shown()->selectedText().size());
 }
 int SpinFieldAccessible::selectionCount() const {
-  QAccessibleTextInterface* t = shown();
-  return t != nullptr ? t->selectionCount() : 0;
+  return shown()->hasSelectedText() ? 1 : 0;
 }
 void SpinFieldAccessible::addSelection(int start, int end) {
-  if (QAccessibleTextInterface* t = shown()) t->addSelection(start, end);
+  setSelection(0, start, end);
 }
 void SpinFieldAccessible::removeSelection(int index) {
-  if (QAccessibleTextInterface* t = shown()) t->removeSelection(index);
+  if (index == 0) shown()->deselect();
 }
 void SpinFieldAccessible::setSelection(int index, int start, int end) {
-  if (QAccessibleTextInterface* t = shown()) t->setSelection(index, start, end);
+  if (index == 0) shown()->setSelection(start, end - start);
 }
 int SpinFieldAccessible::cursorPosition() const {
-  QAccessibleTextInterface* t = shown();
-  return t != nullptr ? t->cursorPosition() : 0;
+  return shown()->cursorPosition();
 }
 void SpinFieldAccessible::setCursorPosition(int position) {
-  if (QAccessibleTextInterface* t = shown()) t->setCursorPosition(position);
+  shown()->setCursorPosition(position);
 }
 QString SpinFieldAccessible::text(int start, int end) const {
-  QAccessibleTextInterface* t = shown();
-  return t != nullptr ? t->text(start, end) : QString();
+  const QString all = shown()->text();
+  start = std::clamp(start, 0, int(all.size()));
+  end = end < 0 ? int(all.size()) : std::clamp(end, start, int(all.size()));
+  return all.mid(start, end - start);
 }
 int SpinFieldAccessible::characterCount() const {
-  QAccessibleTextInterface* t = shown();
-  return t != nullptr ? t->characterCount() : 0;
+  return int(shown()->text().size());
 }
-QRect SpinFieldAccessible::characterRect(int offset) const {
-  QAccessibleTextInterface* t = shown();
-  return t != nullptr ? t->characterRect(offset) : QRect();
+QRect SpinFieldAccessible::characterRect(int) const {
+  return {};
 }
 int SpinFieldAccessible::offsetAtPoint(const QPoint& point) const {
-  QAccessibleTextInterface* t = shown();
-  return t != nullptr ? t->offsetAtPoint(point) : -1;
+  return shown()->cursorPositionAt(shown()->mapFromGlobal(point));
 }
-void SpinFieldAccessible::scrollToSubstring(int start, int end) {
-  if (QAccessibleTextInterface* t = shown()) t->scrollToSubstring(start, end);
-}
-QString SpinFieldAccessible::attributes(int offset, int* start, int* end) const {
-  if (QAccessibleTextInterface* t = shown()) return t->attributes(offset, start, end);
-  *start = *end = 0;
+void SpinFieldAccessible::scrollToSubstring(int, int) {}
+QString SpinFieldAccessible::attributes(int, int* start, int* end) const {
+  *start = 0;
+  *end = characterCount();
   return {};
 }
 

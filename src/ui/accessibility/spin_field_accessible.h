@@ -6,6 +6,7 @@
 #include "ui/accessibility/widget_accessible.h"
 
 class QAbstractSpinBox;
+class QLineEdit;
 
 namespace pimble::accessibility {
 
@@ -66,8 +67,8 @@ class SpinFieldAccessible : public WidgetAccessible,
 
  private:
   QAbstractSpinBox* field() const;
-  // The text interface of the field's line edit, or none.
-  QAccessibleTextInterface* shown() const;
+  // The line edit that shows its text.
+  QLineEdit* shown() const;
 
   SteppedField* values_;
 };
