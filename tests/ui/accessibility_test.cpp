@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 
 #include "support/desktop_peers.h"
 #include "ui/accessibility/accessibility.h"
+#include "ui/accessibility/decoration.h"
 #include "ui/hidden_picture.h"
 
 namespace pimble {
@@ -142,6 +144,35 @@ TEST(HiddenPicture, EveryPictureOfAHostIsDrawn) {
   host.show();
   const QImage shot = host.grab().toImage();
   for (int x : {7, 21, 35}) EXPECT_EQ(shot.pixelColor(x, 7), QColor(230, 120, 20)) << "at " << x;
+}
+
+// What keeps a decoration out is its parent's answer: Qt's own answer for
+// the same parent lists it, as the image it would be, beside the label.
+TEST(Decoration, IsLeftOutByItsParentWhereAPlainLabelBesideItIsAnImage) {
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  auto* parent = new QWidget(&window);
+  auto* layout = new QHBoxLayout(parent);
+  auto* decoration = new accessibility::Decoration(dot(QSize(13, 13)), parent);
+  auto* label = new QLabel(parent);
+  label->setPixmap(dot(QSize(13, 13)));
+  layout->addWidget(decoration);
+  layout->addWidget(label);
+  window.show();
+  QAccessibleInterface* ours = QAccessible::queryAccessibleInterface(parent);
+  QAccessibleInterface* asDecoration = QAccessible::queryAccessibleInterface(decoration);
+  ASSERT_EQ(ours->childCount(), 1);
+  EXPECT_EQ(ours->child(0)->object(), label);
+  EXPECT_EQ(ours->child(0)->role(), QAccessible::Graphic);
+  EXPECT_EQ(ours->indexOfChild(asDecoration), -1);
+  struct QtsAnswer : QAccessibleWidget {
+    using QAccessibleWidget::QAccessibleWidget;
+    ~QtsAnswer() override = default;
+  } qts(parent);
+  ASSERT_EQ(qts.childCount(), 2);
+  EXPECT_EQ(qts.child(0)->object(), decoration);
+  EXPECT_EQ(qts.child(0)->role(), QAccessible::Graphic);
+  EXPECT_EQ(qts.child(1)->object(), label);
 }
 
 TEST(Accessibility, ARoleGivenToAButtonKeepsItsNameStateAndAClickForItsPress) {
