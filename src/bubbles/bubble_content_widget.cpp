@@ -6,7 +6,7 @@
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_text.h"
 #include "ui/accessibility/accessibility.h"
-#include "ui/hidden_picture.h"
+#include "ui/accessibility/decoration.h"
 #include "ui/symbol_image.h"
 
 namespace pimble {
@@ -49,8 +49,8 @@ QVBoxLayout* BubbleContentWidget::column(int spacing) {
 QHBoxLayout* BubbleContentWidget::header(std::string_view symbolName, BubbleText* title) {
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
-  row->addItem(BubbleLook::hiddenSymbol(this, symbolName, 16, BubbleLook::accent())
-                   ->place(Qt::AlignVCenter));
+  row->addWidget(BubbleLook::hiddenSymbol(this, symbolName, 16, BubbleLook::accent()), 0,
+                 Qt::AlignVCenter);
   row->addWidget(title, 1, Qt::AlignVCenter);
   return row;
 }
