@@ -6,7 +6,7 @@
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_text.h"
 #include "ui/accessibility/accessibility.h"
-#include "ui/hidden_picture.h"
+#include "ui/accessibility/decoration.h"
 #include "ui/look.h"
 #include "ui/symbol_image.h"
 
@@ -50,8 +50,8 @@ QVBoxLayout* BubbleContentWidget::column(int spacing) {
 QHBoxLayout* BubbleContentWidget::header(std::string_view symbolName, BubbleText* title) {
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
-  row->addItem(
-      BubbleLook::hiddenSymbol(this, symbolName, 16, Look::accent())->place(Qt::AlignVCenter));
+  row->addWidget(BubbleLook::hiddenSymbol(this, symbolName, 16, Look::accent()), 0,
+                 Qt::AlignVCenter);
   row->addWidget(title, 1, Qt::AlignVCenter);
   return row;
 }

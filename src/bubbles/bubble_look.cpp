@@ -21,7 +21,7 @@
 
 #include "companion/layers/soft_shadow.h"
 #include "ui/accessibility/accessibility.h"
-#include "ui/hidden_picture.h"
+#include "ui/accessibility/decoration.h"
 #include "ui/look.h"
 #include "ui/symbol_image.h"
 
@@ -289,8 +289,10 @@ void NamePicker::initStyleOption(QStyleOptionComboBox* option) const {
                                                  std::max(1, labelRoom(*option).width()));
 }
 
-HiddenPicture* hiddenSymbol(QWidget* host, std::string_view name, int points, const QColor& color) {
-  auto* picture = new HiddenPicture(host, QSize(points, points));
+accessibility::Decoration* hiddenSymbol(QWidget* parent, std::string_view name, int points,
+                                        const QColor& color) {
+  auto* picture = new accessibility::Decoration(parent);
+  picture->setFixedSize(points, points);
   const QScreen* screen = QApplication::primaryScreen();
   const qreal dpr = screen != nullptr ? std::max<qreal>(1, screen->devicePixelRatio()) : 1;
   picture->setPixmap(SymbolImage::pixmap(name, points, color, dpr));

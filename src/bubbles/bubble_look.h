@@ -16,7 +16,9 @@ class QWidget;
 
 namespace pimble {
 
-class HiddenPicture;
+namespace accessibility {
+class Decoration;
+}
 
 // The bubbles' shared typography, colours, background painting and widget
 // helpers.
@@ -80,11 +82,12 @@ class NamePicker : public QComboBox {
   QRect labelRoom(const QStyleOptionComboBox& option) const;
 };
 
-// A symbol image that is no element for assistive technologies at all:
-// drawn by `host`, in the place `picture->place(alignment)` keeps for it in
-// a layout of the host. Named "symbol", its property "symbol" the symbol's
-// name.
-HiddenPicture* hiddenSymbol(QWidget* host, std::string_view name, int points, const QColor& color);
+// A symbol image `points` square that is no element for assistive
+// technologies at all, for a layout of `parent`: a plain widget or one of
+// ours, which leave it out (a QGroupBox or a button would list it). Named
+// "symbol", its property "symbol" the symbol's name.
+accessibility::Decoration* hiddenSymbol(QWidget* parent, std::string_view name, int points,
+                                        const QColor& color);
 
 // The widget style sheet of a bubble's controls in a style.
 QString styleSheet(BubbleStyle style);

@@ -7,7 +7,7 @@
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_text.h"
 #include "bubbles/reminder_bubble_content.h"
-#include "ui/hidden_picture.h"
+#include "ui/accessibility/decoration.h"
 #include "ui/look.h"
 
 namespace pimble {
@@ -74,8 +74,7 @@ ProgressBubbleContent::ProgressBubbleContent(const DaySummary& summary, BubbleMo
     labelRow->setContentsMargins(0, 0, 0, 0);
     labelRow->setSpacing(6);
     // The title says what the symbol shows.
-    labelRow->addItem(
-        BubbleLook::hiddenSymbol(label, rowSymbol(kind), 13, Look::accent())->place());
+    labelRow->addWidget(BubbleLook::hiddenSymbol(label, rowSymbol(kind), 13, Look::accent()));
     auto* title = new BubbleText(rowTitle(kind), TextStyle::callout, label);
     title->setObjectName(QStringLiteral("rowTitle"));
     labelRow->addWidget(title);

@@ -25,8 +25,8 @@
 #include "bubbles/bubble_text.h"
 #include "bubbles/bubble_view.h"
 #include "fake_anchor.h"
+#include "ui/accessibility/decoration.h"
 #include "ui/accessibility/label.h"
-#include "ui/hidden_picture.h"
 
 namespace pimble {
 namespace {
@@ -121,8 +121,8 @@ TEST(BubbleAccessibility, PicturesAreNoElementsAndTextsAreLabels) {
       }
     }
     // The header's symbol still shows, beside the title.
-    const QList<HiddenPicture*> pictures =
-        b.root()->findChildren<HiddenPicture*>(QStringLiteral("symbol"));
+    const QList<accessibility::Decoration*> pictures =
+        b.root()->findChildren<accessibility::Decoration*>(QStringLiteral("symbol"));
     if (symbols.count(name) == 0) continue;
     ASSERT_EQ(pictures.size(), 1);
     EXPECT_EQ(pictures[0]->property("symbol").toString().toStdString(),
@@ -133,8 +133,8 @@ TEST(BubbleAccessibility, PicturesAreNoElementsAndTextsAreLabels) {
   }
   // Each row of the progress keeps its symbol, out of a reader's way.
   Bubble progress(BubbleContent::progress(samples::progress({{"water", 3}, {"custom", 2}})));
-  const QList<HiddenPicture*> rows =
-      progress.root()->findChildren<HiddenPicture*>(QStringLiteral("symbol"));
+  const QList<accessibility::Decoration*> rows =
+      progress.root()->findChildren<accessibility::Decoration*>(QStringLiteral("symbol"));
   ASSERT_EQ(rows.size(), 2);
   EXPECT_EQ(rows[1]->property("symbol").toString().toStdString(), "bell.fill");
   EXPECT_EQ(rows[1]->geometry().size(), QSize(13, 13));

@@ -28,7 +28,6 @@
 #include "settings/window/settings_window_controller.h"
 #include "support/desktop_peers.h"
 #include "support/marked_icon_theme.h"
-#include "ui/hidden_picture.h"
 
 namespace pimble {
 namespace {
@@ -93,6 +92,7 @@ QStringList themed(QWidget* top) {
       for (QIcon::State state : {QIcon::Off, QIcon::On})
         pictures << button->icon().pixmap(button->iconSize(), 1.0, QIcon::Normal, state).toImage();
     } else if (auto* label = qobject_cast<QLabel*>(w); label && !label->pixmap().isNull()) {
+      // Decorations too, which are labels.
       pictures << label->pixmap().toImage();
     }
     for (const QImage& picture : pictures) {
@@ -101,11 +101,6 @@ QStringList themed(QWidget* top) {
         break;
       }
     }
-  }
-  // Pictures drawn by the widget that holds them.
-  for (HiddenPicture* p : top->findChildren<HiddenPicture*>()) {
-    if (p->host()->isVisibleTo(top) && testing::MarkedIconTheme::marked(p->pixmap().toImage()))
-      found << p->objectName() + QStringLiteral("/HiddenPicture");
   }
   return found;
 }

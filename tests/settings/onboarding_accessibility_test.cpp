@@ -10,7 +10,7 @@
 #include "settings/tour/onboarding_state.h"
 #include "settings/tour/progress_dots.h"
 #include "settings/tour_fixture.h"
-#include "ui/hidden_picture.h"
+#include "ui/accessibility/decoration.h"
 
 namespace pimble {
 namespace {
@@ -158,7 +158,7 @@ TEST_F(OnboardingAccessibilityTest, NoPageHasAPictureOrAFrameAmongItsElements) {
     EXPECT_FALSE(view().posePicture()->pixmap().isNull()) << raw;
   }
   EXPECT_EQ(separators, 7 + 1) << "the footer's divider on each page, and the done page's";
-  const auto symbols = view().page()->findChildren<HiddenPicture*>();
+  const auto symbols = view().page()->findChildren<accessibility::Decoration*>();
   ASSERT_EQ(symbols.size(), 4);
   EXPECT_EQ(symbols[0]->property("symbol").toString(), "hand.tap");
   EXPECT_FALSE(symbols[0]->pixmap().isNull());

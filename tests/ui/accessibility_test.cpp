@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -20,7 +21,7 @@
 
 #include "support/desktop_peers.h"
 #include "ui/accessibility/accessibility.h"
-#include "ui/hidden_picture.h"
+#include "ui/accessibility/decoration.h"
 
 namespace pimble {
 namespace {
@@ -38,10 +39,12 @@ QPixmap dot(QSize size) {
   return p;
 }
 
-// A row of a picture and a text, the picture added by `add`.
+// A row of a picture and a text, the picture added by `add`, in a window
+// of its own (which keeps Qt's answer: the row is a plain widget in it).
 QImage row(const std::function<void(QWidget*, QHBoxLayout*)>& add, QWidget** host) {
-  auto* w = new QWidget;
-  w->setAttribute(Qt::WA_DontShowOnScreen);
+  auto* window = new QWidget;
+  window->setAttribute(Qt::WA_DontShowOnScreen);
+  auto* w = new QWidget(window);
   auto* layout = new QHBoxLayout(w);
   layout->setContentsMargins(3, 5, 3, 5);
   add(w, layout);
@@ -49,72 +52,57 @@ QImage row(const std::function<void(QWidget*, QHBoxLayout*)>& add, QWidget** hos
   text->setMinimumHeight(30);
   layout->addWidget(text, 1);
   w->resize(220, 44);
-  w->show();
+  window->resize(220, 44);
+  window->show();
   *host = w;
   return w->grab().toImage();
 }
 
-// The picture drawn where and as a label would show it, in a label of its
+// A decoration drawn where and as a label would show it, in a label of its
 // size, of free height, or of a wider room with its picture at the top; the
 // odd pixel of an odd size in an even room goes where Qt puts it. Also on
 // screens scaled by 1.5, where a picture stretched to its points would be
 // resampled and blur, and by 2.
-TEST(HiddenPicture, IsDrawnWhereALabelWouldShowItYetIsNoElement) {
+TEST(Decoration, IsDrawnWhereALabelWouldShowItYetIsNoElement) {
   const QPixmap picture = dot(QSize(13, 13));
-  struct Case {
-    std::function<void(QWidget*, QHBoxLayout*)> label, hidden;
-  };
-  std::vector<Case> cases;
+  // Each set-up is given a plain label, then a decoration.
+  std::vector<std::function<void(QLabel*, QHBoxLayout*)>> cases;
   for (Qt::Alignment a :
        {Qt::Alignment(), Qt::Alignment(Qt::AlignTop), Qt::AlignVCenter | Qt::AlignRight}) {
-    cases.push_back({[=](QWidget* w, QHBoxLayout* l) {
-                       auto* label = new QLabel(w);
-                       label->setPixmap(picture);
-                       label->setFixedSize(13, 13);
-                       l->addWidget(label, 0, a);
-                     },
-                     [=](QWidget* w, QHBoxLayout* l) {
-                       auto* hidden = new HiddenPicture(w, QSize(13, 13));
-                       hidden->setPixmap(picture);
-                       l->addItem(hidden->place(a));
-                     }});
+    cases.push_back([=](QLabel* label, QHBoxLayout* l) {
+      label->setPixmap(picture);
+      label->setFixedSize(13, 13);
+      l->addWidget(label, 0, a);
+    });
   }
-  cases.push_back({[=](QWidget* w, QHBoxLayout* l) {
-                     auto* label = new QLabel(w);
-                     label->setPixmap(picture);
-                     label->setFixedWidth(18);
-                     label->setAlignment(Qt::AlignCenter);
-                     l->addWidget(label);
-                   },
-                   [=](QWidget* w, QHBoxLayout* l) {
-                     auto* hidden = new HiddenPicture(w, QSize(18, 13));
-                     hidden->setPixmap(picture);
-                     l->addItem(hidden->placeAsTallAsItsRow());
-                   }});
-  cases.push_back({[=](QWidget* w, QHBoxLayout* l) {
-                     auto* label = new QLabel(w);
-                     label->setPixmap(picture);
-                     label->setFixedWidth(17);
-                     label->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-                     l->addWidget(label, 0, Qt::AlignTop);
-                   },
-                   [=](QWidget* w, QHBoxLayout* l) {
-                     auto* hidden = new HiddenPicture(w, QSize(17, 13));
-                     hidden->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-                     hidden->setPixmap(picture);
-                     l->addItem(hidden->place(Qt::AlignTop));
-                   }});
+  cases.push_back([=](QLabel* label, QHBoxLayout* l) {
+    label->setPixmap(picture);
+    label->setFixedWidth(18);
+    label->setAlignment(Qt::AlignCenter);
+    l->addWidget(label);
+  });
+  cases.push_back([=](QLabel* label, QHBoxLayout* l) {
+    label->setPixmap(picture);
+    label->setFixedWidth(17);
+    label->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    l->addWidget(label, 0, Qt::AlignTop);
+  });
   for (std::size_t i = 0; i < cases.size(); ++i) {
     QWidget* shown = nullptr;
     QWidget* hidden = nullptr;
-    EXPECT_EQ(row(cases[i].label, &shown), row(cases[i].hidden, &hidden)) << "case " << i;
-    // The label's picture is an image element; the hidden one is none.
+    const QImage asLabel =
+        row([&](QWidget* w, QHBoxLayout* l) { cases[i](new QLabel(w), l); }, &shown);
+    const QImage asDecoration =
+        row([&](QWidget* w, QHBoxLayout* l) { cases[i](new accessibility::Decoration(w), l); },
+            &hidden);
+    EXPECT_EQ(asLabel, asDecoration) << "case " << i;
+    // The label's picture is an image element; the decoration is none.
     EXPECT_EQ(QAccessible::queryAccessibleInterface(shown)->childCount(), 2);
     QAccessibleInterface* host = QAccessible::queryAccessibleInterface(hidden);
     ASSERT_EQ(host->childCount(), 1);
     EXPECT_EQ(host->child(0)->role(), QAccessible::StaticText);
-    delete shown;
-    delete hidden;
+    delete shown->window();
+    delete hidden->window();
   }
   if (qEnvironmentVariableIsSet("PIMBLE_TEST_SCALED")) return;
   for (const char* scale : {"1.5", "2"}) {
@@ -127,21 +115,50 @@ TEST(HiddenPicture, IsDrawnWhereALabelWouldShowItYetIsNoElement) {
   }
 }
 
-TEST(HiddenPicture, EveryPictureOfAHostIsDrawn) {
+TEST(Decoration, EveryPictureOfAWidgetIsDrawn) {
   QWidget host;
   host.setAttribute(Qt::WA_DontShowOnScreen);
   auto* layout = new QHBoxLayout(&host);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   for (int i = 0; i < 3; ++i) {
-    auto* picture = new HiddenPicture(&host, QSize(14, 14));
-    picture->setPixmap(dot(QSize(14, 14)));
-    layout->addItem(picture->place());
+    auto* picture = new accessibility::Decoration(dot(QSize(14, 14)), &host);
+    picture->setFixedSize(14, 14);
+    layout->addWidget(picture);
   }
   host.resize(42, 14);
   host.show();
   const QImage shot = host.grab().toImage();
   for (int x : {7, 21, 35}) EXPECT_EQ(shot.pixelColor(x, 7), QColor(230, 120, 20)) << "at " << x;
+}
+
+// What keeps a decoration out is its parent's answer: Qt's own answer for
+// the same parent lists it, as the image it would be, beside the label.
+TEST(Decoration, IsLeftOutByItsParentWhereAPlainLabelBesideItIsAnImage) {
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  auto* parent = new QWidget(&window);
+  auto* layout = new QHBoxLayout(parent);
+  auto* decoration = new accessibility::Decoration(dot(QSize(13, 13)), parent);
+  auto* label = new QLabel(parent);
+  label->setPixmap(dot(QSize(13, 13)));
+  layout->addWidget(decoration);
+  layout->addWidget(label);
+  window.show();
+  QAccessibleInterface* ours = QAccessible::queryAccessibleInterface(parent);
+  QAccessibleInterface* asDecoration = QAccessible::queryAccessibleInterface(decoration);
+  ASSERT_EQ(ours->childCount(), 1);
+  EXPECT_EQ(ours->child(0)->object(), label);
+  EXPECT_EQ(ours->child(0)->role(), QAccessible::Graphic);
+  EXPECT_EQ(ours->indexOfChild(asDecoration), -1);
+  struct QtsAnswer : QAccessibleWidget {
+    using QAccessibleWidget::QAccessibleWidget;
+    ~QtsAnswer() override = default;
+  } qts(parent);
+  ASSERT_EQ(qts.childCount(), 2);
+  EXPECT_EQ(qts.child(0)->object(), decoration);
+  EXPECT_EQ(qts.child(0)->role(), QAccessible::Graphic);
+  EXPECT_EQ(qts.child(1)->object(), label);
 }
 
 TEST(Accessibility, ARoleGivenToAButtonKeepsItsNameStateAndAClickForItsPress) {

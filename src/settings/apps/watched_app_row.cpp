@@ -16,7 +16,7 @@
 #include "settings/form/elided_label.h"
 #include "settings/form/settings_form.h"
 #include "ui/accessibility/accessibility.h"
-#include "ui/hidden_picture.h"
+#include "ui/accessibility/decoration.h"
 #include "ui/look.h"
 #include "ui/symbol_image.h"
 
@@ -82,9 +82,10 @@ WatchedAppRow::WatchedAppRow(QWidget* parent) : QWidget(parent) {
   row->setSpacing(10);
 
   // The name beside it says whose icon it is: screen readers skip it.
-  icon_ = new HiddenPicture(this, QSize(AppDirectory::iconPoints, AppDirectory::iconPoints));
+  icon_ = new accessibility::Decoration(this);
   icon_->setObjectName(QStringLiteral("appIcon"));
-  row->addItem(icon_->place(Qt::AlignVCenter));
+  icon_->setFixedSize(AppDirectory::iconPoints, AppDirectory::iconPoints);
+  row->addWidget(icon_, 0, Qt::AlignVCenter);
 
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);

@@ -19,8 +19,11 @@ class QToolButton;
 
 namespace pimble {
 
+namespace accessibility {
+class Decoration;
+}
+
 class ElidedLabel;
-class HiddenPicture;
 class ThresholdMenu;
 
 // One watched application on the Awareness tab: its icon and name, its
@@ -76,7 +79,7 @@ class WatchedAppRow : public QWidget {
 
   std::string bundleID_;
   bool iconShown_ = false;
-  HiddenPicture* icon_;
+  accessibility::Decoration* icon_;
   ElidedLabel* name_;
   QToolButton* category_;
   QMenu* categories_;

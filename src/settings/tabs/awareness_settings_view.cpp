@@ -24,7 +24,7 @@
 #include "state/app_model.h"
 #include "system/time_source.h"
 #include "ui/accessibility/accessibility.h"
-#include "ui/hidden_picture.h"
+#include "ui/accessibility/decoration.h"
 #include "ui/symbol_image.h"
 
 namespace pimble {
@@ -122,20 +122,17 @@ AwarenessSettingsView::AwarenessSettingsView(AppModel& model, QWidget* parent)
   o->setContentsMargins(4, 4, 0, 0);
   for (const Observation& seen : observations) {
     // Only a picture beside its sentence: screen readers read the sentence.
-    // Each line draws its own (a widget draws one such picture).
-    auto* holder = new QWidget(observed_);
-    const QSize room(kNoteSymbolPoints + 4, kNoteSymbolPoints);
-    auto* symbol = new HiddenPicture(holder, room);
+    auto* symbol = new accessibility::Decoration(
+        SymbolImage::pixmap(seen.symbol, kNoteSymbolPoints, secondary, qGuiApp->devicePixelRatio()),
+        observed_);
     symbol->setObjectName(QStringLiteral("observationSymbol"));
+    symbol->setFixedSize(kNoteSymbolPoints + 4, kNoteSymbolPoints);
     symbol->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    symbol->setPixmap(SymbolImage::pixmap(seen.symbol, kNoteSymbolPoints, secondary,
-                                          qGuiApp->devicePixelRatio()));
-    auto* line = new QHBoxLayout(holder);
-    line->setContentsMargins(0, 0, 0, 0);
+    auto* line = new QHBoxLayout;
     line->setSpacing(6);
-    line->addItem(symbol->place(Qt::AlignTop));
-    line->addWidget(form::footnote(QString::fromUtf8(seen.text), holder), 1);
-    o->addWidget(holder);
+    line->addWidget(symbol, 0, Qt::AlignTop);
+    line->addWidget(form::footnote(QString::fromUtf8(seen.text), observed_), 1);
+    o->addLayout(line);
   }
   observed_->setVisible(false);
   i->addWidget(observed_);

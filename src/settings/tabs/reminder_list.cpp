@@ -12,7 +12,7 @@
 #include "settings/form/elided_label.h"
 #include "settings/form/settings_form.h"
 #include "settings/tabs/reminders_settings_view.h"
-#include "ui/hidden_picture.h"
+#include "ui/accessibility/decoration.h"
 #include "ui/look.h"
 #include "ui/symbol_image.h"
 
@@ -34,9 +34,11 @@ ReminderRow::ReminderRow(QWidget* parent) : QWidget(parent) {
   row->setContentsMargins(6, 4, 6, 4);
   row->setSpacing(6);
   // The title says what the symbol shows.
-  symbol_ = new HiddenPicture(this, QSize(kRowSymbolWidth, kRowSymbolPoints));
+  symbol_ = new accessibility::Decoration(this);
   symbol_->setObjectName(QStringLiteral("reminderRowSymbol"));
-  row->addItem(symbol_->placeAsTallAsItsRow());
+  symbol_->setFixedWidth(kRowSymbolWidth);
+  symbol_->setAlignment(Qt::AlignCenter);
+  row->addWidget(symbol_);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(1);
   title_ = new ElidedLabel(this);

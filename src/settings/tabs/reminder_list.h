@@ -13,8 +13,11 @@ class QLabel;
 
 namespace pimble {
 
+namespace accessibility {
+class Decoration;
+}
+
 class ElidedLabel;
-class HiddenPicture;
 class ReminderListWidget;
 
 // One reminder in the Reminders tab's list: its kind's symbol (orange
@@ -44,7 +47,7 @@ class ReminderRow : public QWidget {
  private:
   friend class ReminderListWidget;
 
-  HiddenPicture* symbol_;
+  accessibility::Decoration* symbol_;
   ElidedLabel* title_;
   QLabel* every_;
   QCheckBox* switch_;

@@ -23,7 +23,7 @@
 #include "settings/tabs/reminder_list.h"
 #include "state/app_model.h"
 #include "ui/accessibility/accessibility.h"
-#include "ui/hidden_picture.h"
+#include "ui/accessibility/decoration.h"
 #include "ui/symbol_image.h"
 
 namespace pimble {
@@ -159,10 +159,10 @@ RemindersSettingsView::RemindersSettingsView(AppModel& model, QWidget* parent)
   // Only a picture: the sentences under it say what to do.
   const QPixmap bellPicture = SymbolImage::pixmap("bell", kPlaceholderSymbolPoints, tertiary(this),
                                                   qGuiApp->devicePixelRatio());
-  auto* bell = new HiddenPicture(placeholder_, bellPicture.size() / bellPicture.devicePixelRatio());
+  auto* bell = new accessibility::Decoration(bellPicture, placeholder_);
   bell->setObjectName(QStringLiteral("reminderPlaceholderSymbol"));
-  bell->setPixmap(bellPicture);
-  p->addItem(bell->place());
+  bell->setFixedSize(bellPicture.size() / bellPicture.devicePixelRatio());
+  p->addWidget(bell);
   auto* prompt = new QLabel(QStringLiteral("Select a reminder to edit it."), placeholder_);
   prompt->setAlignment(Qt::AlignCenter);
   prompt->setForegroundRole(QPalette::PlaceholderText);

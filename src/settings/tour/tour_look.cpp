@@ -9,7 +9,7 @@
 
 #include "bubbles/bubble_look.h"
 #include "settings/form/settings_form.h"
-#include "ui/hidden_picture.h"
+#include "ui/accessibility/decoration.h"
 #include "ui/look.h"
 
 namespace pimble::tour {
@@ -77,7 +77,7 @@ QWidget* symbolLabel(std::string_view symbol, const QString& text, QWidget* pare
   // The symbol stands centred on the first line of the text.
   const QFontMetrics metrics(words->font());
   const int points = metrics.height();
-  layout->addItem(BubbleLook::hiddenSymbol(row, symbol, points, tint)->place(Qt::AlignTop));
+  layout->addWidget(BubbleLook::hiddenSymbol(row, symbol, points, tint), 0, Qt::AlignTop);
   layout->addWidget(words, 1);
   row->setAccessibleName(text);
   return row;

@@ -2,9 +2,13 @@
 
 namespace pimble::accessibility {
 
-Decoration::Decoration(QWidget* parent) : QLabel(parent) {}
+Decoration::Decoration(QWidget* parent) : QLabel(parent) {
+  // Nor is it anything for the mouse: a click or a hover on it is one on
+  // what it stands on.
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
 
-Decoration::Decoration(const QPixmap& picture, QWidget* parent) : QLabel(parent) {
+Decoration::Decoration(const QPixmap& picture, QWidget* parent) : Decoration(parent) {
   setPixmap(picture);
 }
 

@@ -6,8 +6,9 @@ namespace pimble::accessibility {
 
 // A picture that only decorates (a symbol beside its title, an icon beside
 // its name, a pose): drawn and laid out as a label is, and no element for
-// assistive technology, whose widgets of ours leave it out. Its parent is
-// a plain widget, or one of ours.
+// assistive technology, whose widgets of ours leave it out, nor for the
+// mouse. Its parent is a plain widget, or one of ours: a Qt class with an
+// answer of its own (a QGroupBox, a button, a scroll area) would list it.
 class Decoration : public QLabel {
   Q_OBJECT
  public:

@@ -26,7 +26,7 @@
 #include "state/app_model.h"
 #include "ui/accessibility/accessibility.h"
 #include "ui/accessibility/announcer.h"
-#include "ui/hidden_picture.h"
+#include "ui/accessibility/decoration.h"
 
 namespace pimble {
 
@@ -112,10 +112,11 @@ OnboardingView::OnboardingView(AppModel& model, OnboardingState& state, Onboardi
   row->setContentsMargins(sideMargin, 12, sideMargin, 12);
   row->setSpacing(columnSpacing);
   // The pose is decoration: the title says what the page is.
-  pose_ = new HiddenPicture(content_, QSize(poseWidth, poseHeight));
+  pose_ = new accessibility::Decoration(content_);
   pose_->setObjectName(QStringLiteral("pose"));
+  pose_->setFixedSize(poseWidth, poseHeight);
   pose_->setAlignment(Qt::AlignCenter);
-  row->addItem(pose_->place(Qt::AlignVCenter));
+  row->addWidget(pose_, 0, Qt::AlignVCenter);
   column_ = new QWidget(content_);
   column_->setFixedWidth(pageWidth);
   auto* columnStack = new QVBoxLayout(column_);

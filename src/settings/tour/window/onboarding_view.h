@@ -19,9 +19,9 @@ namespace pimble {
 
 namespace accessibility {
 class Announcer;
-}
+class Decoration;
+}  // namespace accessibility
 class AppModel;
-class HiddenPicture;
 class OnboardingState;
 class ProgressDots;
 
@@ -61,7 +61,7 @@ class OnboardingView : public QWidget {
   ProgressDots* dots() const { return dots_; }
   // The state the pose image shows; none while it shows no picture.
   std::optional<GlimmetState> shownPose() const { return shownPose_; }
-  HiddenPicture* posePicture() const { return pose_; }
+  accessibility::Decoration* posePicture() const { return pose_; }
   // What a screen reader says as a page comes: "Your day, Step 5 of 7",
   // then the page's words.
   QWidget* pageNotice() const;
@@ -83,7 +83,7 @@ class OnboardingView : public QWidget {
   ProgressDots* dots_;
   QPushButton* skip_;
   QWidget* content_;
-  HiddenPicture* pose_;
+  accessibility::Decoration* pose_;
   std::optional<GlimmetState> shownPose_;
   QWidget* column_;
   QLabel* title_;
