@@ -50,7 +50,7 @@ QVBoxLayout* BubbleContentWidget::column(int spacing) {
 QHBoxLayout* BubbleContentWidget::header(std::string_view symbolName, BubbleText* title) {
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
-  row->addWidget(BubbleLook::hiddenSymbol(this, symbolName, 16, Look::accent()), 0,
+  row->addWidget(SymbolImage::decoration(this, symbolName, 16, Look::accent()), 0,
                  Qt::AlignVCenter);
   row->addWidget(title, 1, Qt::AlignVCenter);
   return row;

@@ -20,10 +20,7 @@
 #include <vector>
 
 #include "companion/layers/soft_shadow.h"
-#include "ui/accessibility/accessibility.h"
-#include "ui/accessibility/decoration.h"
 #include "ui/look.h"
-#include "ui/symbol_image.h"
 
 namespace pimble::BubbleLook {
 namespace {
@@ -287,18 +284,6 @@ void NamePicker::initStyleOption(QStyleOptionComboBox* option) const {
   if (option->currentText.isEmpty()) return;
   option->currentText = fontMetrics().elidedText(option->currentText, Qt::ElideRight,
                                                  std::max(1, labelRoom(*option).width()));
-}
-
-accessibility::Decoration* hiddenSymbol(QWidget* parent, std::string_view name, int points,
-                                        const QColor& color) {
-  auto* picture = new accessibility::Decoration(parent);
-  picture->setFixedSize(points, points);
-  const QScreen* screen = QApplication::primaryScreen();
-  const qreal dpr = screen != nullptr ? std::max<qreal>(1, screen->devicePixelRatio()) : 1;
-  picture->setPixmap(SymbolImage::pixmap(name, points, color, dpr));
-  picture->setObjectName(QStringLiteral("symbol"));
-  picture->setProperty("symbol", QString::fromUtf8(name.data(), qsizetype(name.size())));
-  return picture;
 }
 
 QString styleSheet(BubbleStyle style) {

@@ -82,13 +82,6 @@ class NamePicker : public QComboBox {
   QRect labelRoom(const QStyleOptionComboBox& option) const;
 };
 
-// A symbol image `points` square that is no element for assistive
-// technologies at all, for a layout of `parent`: a plain widget or one of
-// ours, which leave it out (a QGroupBox or a button would list it). Named
-// "symbol", its property "symbol" the symbol's name.
-accessibility::Decoration* hiddenSymbol(QWidget* parent, std::string_view name, int points,
-                                        const QColor& color);
-
 // The widget style sheet of a bubble's controls in a style.
 QString styleSheet(BubbleStyle style);
 

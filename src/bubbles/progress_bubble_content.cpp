@@ -7,8 +7,8 @@
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_text.h"
 #include "bubbles/reminder_bubble_content.h"
-#include "ui/accessibility/decoration.h"
 #include "ui/look.h"
+#include "ui/symbol_image.h"
 
 namespace pimble {
 
@@ -74,7 +74,7 @@ ProgressBubbleContent::ProgressBubbleContent(const DaySummary& summary, BubbleMo
     labelRow->setContentsMargins(0, 0, 0, 0);
     labelRow->setSpacing(6);
     // The title says what the symbol shows.
-    labelRow->addWidget(BubbleLook::hiddenSymbol(label, rowSymbol(kind), 13, Look::accent()));
+    labelRow->addWidget(SymbolImage::decoration(label, rowSymbol(kind), 13, Look::accent()));
     auto* title = new BubbleText(rowTitle(kind), TextStyle::callout, label);
     title->setObjectName(QStringLiteral("rowTitle"));
     labelRow->addWidget(title);

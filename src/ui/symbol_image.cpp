@@ -647,4 +647,16 @@ QPixmap SymbolImage::pixmap(std::string_view name, int points, const QColor& col
   return pm;
 }
 
+accessibility::Decoration* SymbolImage::decoration(QWidget* parent, std::string_view name,
+                                                   int points, const QColor& color) {
+  auto* picture = new accessibility::Decoration(parent);
+  picture->setFixedSize(points, points);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const qreal dpr = screen != nullptr ? std::max<qreal>(1, screen->devicePixelRatio()) : 1;
+  picture->setPixmap(SymbolImage::pixmap(name, points, color, dpr));
+  picture->setObjectName(QStringLiteral("symbol"));
+  picture->setProperty("symbol", QString::fromUtf8(name.data(), qsizetype(name.size())));
+  return picture;
+}
+
 }  // namespace pimble

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "ui/accessibility/decoration.h"
+
 namespace pimble {
 
 // The program's symbol images, named as the rest of the program names them
@@ -30,6 +32,13 @@ class SymbolImage {
   // The drawing for an icon shown at `points` only (a menu's entries), for
   // the pixel densities of the screens in use alone.
   static QIcon menuIcon(std::string_view name, int points, const QColor& color);
+  // The drawing `points` square as a picture that only decorates, no
+  // element for assistive technologies (accessibility::Decoration), for a
+  // layout of `parent`: a plain widget or one of ours, which leave it out
+  // (a QGroupBox or a button would list it). Named "symbol", its property
+  // "symbol" the symbol's name.
+  static accessibility::Decoration* decoration(QWidget* parent, std::string_view name, int points,
+                                               const QColor& color);
 
  private:
   static QIcon drawnIcon(std::string_view name, int points, const QColor& color,

@@ -9,7 +9,6 @@
 #include "settings/form/segmented_control.h"
 #include "settings/form/settings_form.h"
 #include "state/app_model.h"
-#include "ui/accessibility/accessibility.h"
 
 namespace pimble {
 

@@ -13,7 +13,6 @@
 #include "settings/form/settings_form.h"
 #include "settings/form/time_of_day_edit.h"
 #include "state/app_model.h"
-#include "ui/accessibility/accessibility.h"
 
 namespace pimble {
 

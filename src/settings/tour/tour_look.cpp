@@ -7,10 +7,9 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "bubbles/bubble_look.h"
 #include "settings/form/settings_form.h"
-#include "ui/accessibility/decoration.h"
 #include "ui/look.h"
+#include "ui/symbol_image.h"
 
 namespace pimble::tour {
 
@@ -77,7 +76,7 @@ QWidget* symbolLabel(std::string_view symbol, const QString& text, QWidget* pare
   // The symbol stands centred on the first line of the text.
   const QFontMetrics metrics(words->font());
   const int points = metrics.height();
-  layout->addWidget(BubbleLook::hiddenSymbol(row, symbol, points, tint), 0, Qt::AlignTop);
+  layout->addWidget(SymbolImage::decoration(row, symbol, points, tint), 0, Qt::AlignTop);
   layout->addWidget(words, 1);
   row->setAccessibleName(text);
   return row;
