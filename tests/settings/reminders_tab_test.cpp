@@ -3,6 +3,7 @@
 // putting the built-in set back with the selection that follows, the
 // interval stepper, and the edits reaching the running program's reminder
 // engine.
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -95,6 +96,13 @@ TEST_F(RemindersTabTest, TwoSectionsTheFirstReminderSelectedAndThePlaceholderWhe
   EXPECT_EQ(list().texts(), (QStringList{"Wellness", "Personal", "Add your own below"}));
   EXPECT_NE(view().detail(), view().editor());
   EXPECT_FALSE(button("removeReminder")->isEnabled());
+  // Its bell stands in the middle, above the sentences centred under it.
+  auto* bell = view().findChild<QLabel*>(QStringLiteral("reminderPlaceholderSymbol"));
+  ASSERT_NE(bell, nullptr);
+  QWidget* pane = bell->parentWidget();
+  pane->resize(400, 300);
+  pane->layout()->activate();
+  EXPECT_NEAR(bell->mapTo(pane, bell->rect().center()).x(), pane->width() / 2, 1);
 }
 
 TEST_F(RemindersTabTest, TheRowSwitchAndTheEditorWriteTheirReminderOnly) {

@@ -157,11 +157,12 @@ RemindersSettingsView::RemindersSettingsView(AppModel& model, QWidget* parent)
   p->setSpacing(6);
   p->addStretch(1);
   // Only a picture: the sentences under it say what to do.
-  const QPixmap bellPicture = SymbolImage::pixmap("bell", kPlaceholderSymbolPoints, tertiary(this),
-                                                  qGuiApp->devicePixelRatio());
-  auto* bell = new accessibility::Decoration(bellPicture, placeholder_);
+  auto* bell = new accessibility::Decoration(
+      SymbolImage::pixmap("bell", kPlaceholderSymbolPoints, tertiary(this),
+                          qGuiApp->devicePixelRatio()),
+      placeholder_);
   bell->setObjectName(QStringLiteral("reminderPlaceholderSymbol"));
-  bell->setFixedSize(bellPicture.size() / bellPicture.devicePixelRatio());
+  bell->setAlignment(Qt::AlignCenter);
   p->addWidget(bell);
   auto* prompt = new QLabel(QStringLiteral("Select a reminder to edit it."), placeholder_);
   prompt->setAlignment(Qt::AlignCenter);
