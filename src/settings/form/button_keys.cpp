@@ -1,10 +1,11 @@
 #include "settings/form/button_keys.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
+
+#include "settings/form/window_filter.h"
 
 namespace pimble::ButtonKeys {
 namespace {
@@ -54,13 +55,7 @@ class Filter : public QObject {
 }  // namespace
 
 void install(QWidget* window) {
-  static Filter* filter = [] {
-    auto* f = new Filter(qApp);
-    qApp->installEventFilter(f);
-    return f;
-  }();
-  (void)filter;
-  window->setProperty(keyedProperty, true);
+  form::serveWindow<Filter>(window, keyedProperty);
 }
 
 }  // namespace pimble::ButtonKeys

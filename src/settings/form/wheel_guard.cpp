@@ -2,11 +2,12 @@
 
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
-#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QScrollBar>
 #include <QWidget>
+
+#include "settings/form/window_filter.h"
 
 namespace pimble::WheelGuard {
 namespace {
@@ -58,13 +59,7 @@ class Filter : public QObject {
 }  // namespace
 
 void install(QWidget* window) {
-  static Filter* filter = [] {
-    auto* f = new Filter(qApp);
-    qApp->installEventFilter(f);
-    return f;
-  }();
-  (void)filter;
-  window->setProperty(guardedProperty, true);
+  form::serveWindow<Filter>(window, guardedProperty);
 }
 
 }  // namespace pimble::WheelGuard
