@@ -48,15 +48,6 @@ class ScreenReaderBubblesTest : public ScreenReaderTest {
     return {};
   }
 
-  static void expectNoPicture(const std::vector<AccessibleElement>& elements) {
-    for (const AccessibleElement& e : elements) {
-      // Qt's bridge names an image "graphic".
-      for (const char* picture : {"image", "graphic"})
-        EXPECT_NE(e.role.toStdString(), picture) << "named '" << e.name.toStdString() << "'";
-      EXPECT_NE(e.role.toStdString(), "frame") << "a frame, read as a window of its own";
-    }
-  }
-
   // Whether it said, after `from`, utterances holding each of `parts`, in
   // this order.
   bool saidInOrder(const QStringList& parts, int from) const {
@@ -148,7 +139,7 @@ TEST_F(ScreenReaderBubblesTest, AClickedReminderIsReadWithItsTitleAndMessage) {
   }
   EXPECT_EQ(alerts, 1);
   EXPECT_EQ(texts.join(" | ").toStdString(), "Stretch | " + message.toStdString());
-  expectNoPicture(shown);
+  EXPECT_EQ(picturesAndFrames(shown), std::vector<std::string>{});
 
   ASSERT_TRUE(reader_->settles());
   EXPECT_EQ(times(message, 0), 0) << "read as it came:" << reader_->transcript();
@@ -185,7 +176,7 @@ TEST_F(ScreenReaderBubblesTest, TheIntentionFormIsReadWithItsPickersByTheirTitle
   EXPECT_TRUE(saidInOrder({"alert", "Set an intention", "Purpose, optional"}, from))
       << reader_->transcript(from);
   const std::vector<AccessibleElement> form = bubble(pimble->pid());
-  expectNoPicture(form);
+  EXPECT_EQ(picturesAndFrames(form), std::vector<std::string>{});
   int boxes = 0;
   for (const AccessibleElement& e : form) {
     if (e.role != "combo box") continue;

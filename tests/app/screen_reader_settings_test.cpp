@@ -64,10 +64,17 @@ TEST_F(ScreenReaderSettingsTest, TheTreeHoldsPageTabsSwitchesValuesAndTilesAndIt
            showing(pid, "push button").back().name == "Clear history…";
   })) << "the Progress page did not show";
   const std::vector<AccessibleElement> tree = bus_->tree(pid);
+  std::vector<AccessibleElement> shownInWindow;
+  for (int i = 0; i < int(tree.size()); ++i)
+    if (tree[i].name == "Pimble Glimmet Settings" && tree[i].parent >= 0 &&
+        tree[size_t(tree[i].parent)].parent < 0)
+      for (const AccessibleElement& e : descendants(tree, i))
+        if (e.has("showing")) shownInWindow.push_back(e);
+  EXPECT_GT(shownInWindow.size(), 10u) << "the window's elements";
+  EXPECT_EQ(picturesAndFrames(shownInWindow), std::vector<std::string>{});
   int tiles = 0;
   for (const AccessibleElement& e : tree) {
     if (!e.has("showing")) continue;
-    EXPECT_FALSE(e.role == "image" && e.name.isEmpty()) << "an unnamed image";
     if (e.role == "label" && e.name.endsWith(" today")) {
       ++tiles;
       EXPECT_EQ(e.childCount, 0) << e.name.toStdString();
