@@ -238,6 +238,27 @@ TEST_F(ScreenReaderOnBubblesTest, AReminderThatComesByItselfIsReadAndAnsweredByK
   expectTypingReachesTheTerminal(terminal, QStringLiteral("afterwards"));
 }
 
+// The quick actions, opened by a double click on the character, take the
+// keyboard and are read as they come: an alert with their title, then the
+// button the keyboard is on.
+TEST_F(ScreenReaderBubblesTest, TheQuickActionsAreReadAsTheyTakeTheKeyboard) {
+  seed(true);
+  listen();
+  if (IsSkipped()) return;
+  auto pimble = start();
+  const QString character = pimble->shownCharacter(20s);
+  ASSERT_FALSE(character.isEmpty()) << "the character was not shown where it was put";
+  ASSERT_TRUE(reader_->settles());
+  const int from = reader_->mark();
+  runTool("xdotool",
+          {"mousemove", "--window", character, "84", "90", "click", "--repeat", "2", "1"});
+  ASSERT_TRUE(reader_->says("push button", from)) << reader_->transcript(from);
+  ASSERT_TRUE(reader_->settles());
+  EXPECT_TRUE(saidInOrder({"alert", "Quick actions", "push button"}, from))
+      << reader_->transcript(from);
+  EXPECT_EQ(times("Quick actions", from), 1) << reader_->transcript(from);
+}
+
 // The quick actions have the keyboard, which Tab has moved on, when a
 // reminder falls due: the keyboard stays in the bubble, on the reminder,
 // which is read. No screen reader needs to be on for that.

@@ -132,9 +132,10 @@ TEST(BubbleAccessibility, PicturesAreNoElementsAndTextsAreLabels) {
   EXPECT_EQ(rows[1]->geometry().size(), QSize(13, 13));
 }
 
-// What Orca says as the keyboard comes into a bubble's window: the
-// window's name, then, entering the alerts within it, each alert with
-// every label that shows in it and tells of no control, top to bottom.
+// What a bubble's window holds for one who hears it as the keyboard comes
+// in: its name, and each alert that shows with the texts in it that name
+// no control, in reading order. What Orca says of them is heard in the
+// screen reader's tests.
 struct Presented {
   QString window;
   QStringList alerts;  // the texts of each, joined by " | "
