@@ -154,9 +154,10 @@ TEST_F(OnboardingAccessibilityTest, NoPageHasAPictureOrAFrameAmongItsElements) {
   EXPECT_FALSE(symbols[0]->pixmap().isNull());
 }
 
-// Every action listed on a control of every page, done as the bridge does
-// it, leaves what a click there leaves; a focus action gives the focus,
-// nothing else; a control not on screen has nothing to do.
+// Every action listed on a control of every page, done through the
+// control's action interface, leaves what a click there leaves; a focus
+// action gives the focus, nothing else; a control not on screen has nothing
+// to do.
 TEST_F(OnboardingAccessibilityTest, EveryActionAControlListsDoesWhatAClickDoes) {
   const QString focus = QAccessibleActionInterface::setFocusAction();
   QStringList done;
