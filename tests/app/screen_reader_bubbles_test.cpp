@@ -48,15 +48,6 @@ class ScreenReaderBubblesTest : public ScreenReaderTest {
     return {};
   }
 
-  static void expectNoPicture(const std::vector<AccessibleElement>& elements) {
-    for (const AccessibleElement& e : elements) {
-      // Qt's bridge names an image "graphic".
-      for (const char* picture : {"image", "graphic"})
-        EXPECT_NE(e.role.toStdString(), picture) << "named '" << e.name.toStdString() << "'";
-      EXPECT_NE(e.role.toStdString(), "frame") << "a frame, read as a window of its own";
-    }
-  }
-
   // Whether it said, after `from`, utterances holding each of `parts`, in
   // this order.
   bool saidInOrder(const QStringList& parts, int from) const {
@@ -148,7 +139,7 @@ TEST_F(ScreenReaderBubblesTest, AClickedReminderIsReadWithItsTitleAndMessage) {
   }
   EXPECT_EQ(alerts, 1);
   EXPECT_EQ(texts.join(" | ").toStdString(), "Stretch | " + message.toStdString());
-  expectNoPicture(shown);
+  EXPECT_EQ(picturesAndFrames(shown), std::vector<std::string>{});
 
   ASSERT_TRUE(reader_->settles());
   EXPECT_EQ(times(message, 0), 0) << "read as it came:" << reader_->transcript();
@@ -185,7 +176,7 @@ TEST_F(ScreenReaderBubblesTest, TheIntentionFormIsReadWithItsPickersByTheirTitle
   EXPECT_TRUE(saidInOrder({"alert", "Set an intention", "Purpose, optional"}, from))
       << reader_->transcript(from);
   const std::vector<AccessibleElement> form = bubble(pimble->pid());
-  expectNoPicture(form);
+  EXPECT_EQ(picturesAndFrames(form), std::vector<std::string>{});
   int boxes = 0;
   for (const AccessibleElement& e : form) {
     if (e.role != "combo box") continue;
@@ -245,6 +236,27 @@ TEST_F(ScreenReaderOnBubblesTest, AReminderThatComesByItselfIsReadAndAnsweredByK
   runTool("xdotool", {"key", "Return"});
   EXPECT_TRUE(waitUntil([&] { return doneRecorded(); })) << "Return did not answer it";
   expectTypingReachesTheTerminal(terminal, QStringLiteral("afterwards"));
+}
+
+// The quick actions, opened by a double click on the character, take the
+// keyboard and are read as they come: an alert with their title, then the
+// button the keyboard is on.
+TEST_F(ScreenReaderBubblesTest, TheQuickActionsAreReadAsTheyTakeTheKeyboard) {
+  seed(true);
+  listen();
+  if (IsSkipped()) return;
+  auto pimble = start();
+  const QString character = pimble->shownCharacter(20s);
+  ASSERT_FALSE(character.isEmpty()) << "the character was not shown where it was put";
+  ASSERT_TRUE(reader_->settles());
+  const int from = reader_->mark();
+  runTool("xdotool",
+          {"mousemove", "--window", character, "84", "90", "click", "--repeat", "2", "1"});
+  ASSERT_TRUE(reader_->says("push button", from)) << reader_->transcript(from);
+  ASSERT_TRUE(reader_->settles());
+  EXPECT_TRUE(saidInOrder({"alert", "Quick actions", "push button"}, from))
+      << reader_->transcript(from);
+  EXPECT_EQ(times("Quick actions", from), 1) << reader_->transcript(from);
 }
 
 // The quick actions have the keyboard, which Tab has moved on, when a

@@ -9,6 +9,7 @@
 
 #include "app/pimble_process.h"
 #include "support/accessibility_tree.h"
+#include "support/accessible_walk.h"
 #include "support/screen_reader.h"
 
 namespace pimble::testing {

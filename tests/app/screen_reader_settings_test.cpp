@@ -1,6 +1,8 @@
 // The settings window of the real program as a screen reader's user meets
 // it: the tree Orca reads, the actions it does, and what it says, also of a
 // choice, of "Add app" and of a combo box's value.
+#include <tuple>
+
 #include "app/screen_reader_fixture.h"
 
 namespace pimble::testing {
@@ -64,10 +66,17 @@ TEST_F(ScreenReaderSettingsTest, TheTreeHoldsPageTabsSwitchesValuesAndTilesAndIt
            showing(pid, "push button").back().name == "Clear history…";
   })) << "the Progress page did not show";
   const std::vector<AccessibleElement> tree = bus_->tree(pid);
+  std::vector<AccessibleElement> shownInWindow;
+  for (int i = 0; i < int(tree.size()); ++i)
+    if (tree[i].name == "Pimble Glimmet Settings" && tree[i].parent >= 0 &&
+        tree[size_t(tree[i].parent)].parent < 0)
+      for (const AccessibleElement& e : descendants(tree, i))
+        if (e.has("showing")) shownInWindow.push_back(e);
+  EXPECT_GT(shownInWindow.size(), 10u) << "the window's elements";
+  EXPECT_EQ(picturesAndFrames(shownInWindow), std::vector<std::string>{});
   int tiles = 0;
   for (const AccessibleElement& e : tree) {
     if (!e.has("showing")) continue;
-    EXPECT_FALSE(e.role == "image" && e.name.isEmpty()) << "an unnamed image";
     if (e.role == "label" && e.name.endsWith(" today")) {
       ++tiles;
       EXPECT_EQ(e.childCount, 0) << e.name.toStdString();
@@ -171,6 +180,75 @@ TEST_F(ScreenReaderSettingsTest, OrcaSaysAChoiceAddAppAndAComboBoxsValues) {
   EXPECT_TRUE(reader_->says("Any fullscreen app", down)) << reader_->transcript(down);
   EXPECT_TRUE(waitUntil(
       [&] { return contents(data_ + "/settings.json").contains("\"fullscreen\": \"anyApp\""); }));
+}
+
+// A number or a time stepped by a screen reader's increase and decrease,
+// which Qt's bridge makes of the field's value and step, steps as its Up
+// and Down keys do: the same is stored.
+TEST_F(ScreenReaderSettingsTest, IncreaseAndDecreaseStepANumberOrATimeAsItsKeysDo) {
+  seed(true);
+  auto pimble = start();
+  const QString window = openSettings(*pimble);
+  ASSERT_FALSE(window.isEmpty()) << "no settings window";
+  const qint64 pid = pimble->pid();
+  const auto stored = [&] {
+    return contents(data_ + "/settings.json") + contents(data_ + "/reminders.json");
+  };
+  // Waits until what is stored is `wanted`, or other than `other`.
+  const auto becomes = [&](const QByteArray& wanted) {
+    return waitUntil([&] { return stored() == wanted; });
+  };
+  const auto leaves = [&](const QByteArray& other) {
+    QByteArray now;
+    waitUntil([&] { return (now = stored()) != other; });
+    return now;
+  };
+  // A reminder's interval, whose step depends on its value; its snooze,
+  // of one step; the start of the quiet hours, whose step is that of the
+  // part of the time the keyboard is on.
+  const QStringList kinds = {"Every", "Snooze for", "From"};
+  QStringList fields;
+  for (const char* page : {"Reminders", "Focus & Quiet Hours"}) {
+    const auto tab = bus_->element(pid, "page tab", page);
+    ASSERT_TRUE(tab && bus_->act(*tab, "Press")) << page;
+    std::vector<AccessibleElement> shown;
+    ASSERT_TRUE(waitUntil([&] { return !(shown = showing(pid, "spin box")).empty(); })) << page;
+    for (const AccessibleElement& field : shown) {
+      if (!kinds.contains(field.name)) continue;
+      SCOPED_TRACE(field.name.toStdString());
+      fields << field.name;
+      // The keyboard in the field (which may lie below what the page
+      // shows), where it steps the part it is on; the value there stored by
+      // a step up and back.
+      ASSERT_TRUE(bus_->act(field, "SetFocus"));
+      ASSERT_TRUE(waitUntil([&] {
+        const auto now = bus_->element(pid, "spin box", field.name);
+        return now && now->has("focused");
+      })) << "the keyboard did not come to it";
+      const QByteArray untouched = stored();
+      ASSERT_TRUE(type(window, "Up"));
+      const QByteArray up = leaves(untouched);
+      ASSERT_TRUE(type(window, "Down"));
+      const QByteArray start = leaves(up);
+      ASSERT_NE(start, up) << "the keys did not step it";
+      for (const auto& [action, key, back] :
+           {std::tuple("Increase", "Up", "Down"), std::tuple("Decrease", "Down", "Up")}) {
+        ASSERT_TRUE(bus_->act(field, action)) << action;
+        const QByteArray acted = leaves(start);
+        ASSERT_NE(acted, start) << action << " did not step it";
+        ASSERT_TRUE(type(window, back));
+        ASSERT_TRUE(becomes(start)) << "not back by " << back;
+        ASSERT_TRUE(type(window, key));
+        EXPECT_TRUE(becomes(acted)) << action << " stored\n"
+                                    << acted.toStdString() << "\n"
+                                    << key << " stored\n"
+                                    << stored().toStdString();
+        ASSERT_TRUE(type(window, back));
+        ASSERT_TRUE(becomes(start)) << "not back by " << back;
+      }
+    }
+  }
+  EXPECT_EQ(fields, kinds);
 }
 
 }  // namespace

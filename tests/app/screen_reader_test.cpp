@@ -47,5 +47,16 @@ TEST_F(ScreenReaderTest, TheGreetingIsSpokenAndTheCharactersPressIsItsClick) {
   EXPECT_LT(shown.elapsed(), 3000);
 }
 
+// The runner starts only the Orca it knows, and says which one that is.
+TEST_F(ScreenReaderTest, TheRunnerSaysWhichOrcaItNeeds) {
+  listen();
+  if (IsSkipped()) return;
+  const ScreenReader other(*bus_, ScreenReader::neededVersion - 1);
+  ASSERT_TRUE(other.missing());
+  // The one found is the one the other tests run.
+  EXPECT_EQ(other.missing()->substr(0, other.missing()->rfind('.')),
+            "the screen reader's tests need Orca 42 (Debian 12's package orca), and found Orca 43");
+}
+
 }  // namespace
 }  // namespace pimble::testing

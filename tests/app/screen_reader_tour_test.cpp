@@ -48,12 +48,7 @@ TEST_F(ScreenReaderTest, TheTourTellsEachPageAsItComesAndItsPicturesAreNoElement
   ASSERT_GE(top, 0) << "the tour's window is not on the bus";
   const std::vector<AccessibleElement> shown = descendants(tree, top);
   EXPECT_GT(shown.size(), 5u);
-  for (const AccessibleElement& e : shown) {
-    // Qt names the image role "graphic" on the bus.
-    const bool picture = e.role == "image" || e.role == "graphic";
-    EXPECT_FALSE(picture && e.name.isEmpty()) << "an unnamed image";
-    EXPECT_NE(e.role.toStdString(), "frame") << e.name.toStdString();
-  }
+  EXPECT_EQ(picturesAndFrames(shown), std::vector<std::string>{});
 
   const int from = reader_->mark();
   ASSERT_TRUE(type(tour, "Return"));

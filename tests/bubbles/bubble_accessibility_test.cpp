@@ -25,20 +25,14 @@
 #include "bubbles/bubble_text.h"
 #include "bubbles/bubble_view.h"
 #include "fake_anchor.h"
+#include "support/accessible_walk.h"
 #include "ui/accessibility/decoration.h"
 #include "ui/accessibility/label.h"
 
 namespace pimble {
 namespace {
 
-void walk(QAccessibleInterface* a, const std::function<void(QAccessibleInterface*)>& visit) {
-  for (int i = 0; i < a->childCount(); ++i) {
-    if (QAccessibleInterface* c = a->child(i)) {
-      visit(c);
-      walk(c, visit);
-    }
-  }
-}
+using testing::below;
 
 // A bubble view on its own model, every answer written down as text.
 struct Bubble {
@@ -98,12 +92,10 @@ TEST(BubbleAccessibility, PicturesAreNoElementsAndTextsAreLabels) {
   for (const auto& [name, content] : contents()) {
     SCOPED_TRACE(name);
     Bubble b(content);
-    int separators = 0;
-    walk(QAccessible::queryAccessibleInterface(b.view.get()), [&](QAccessibleInterface* a) {
-      EXPECT_NE(a->role(), QAccessible::Graphic)
-          << "an image element in " << qPrintable(a->object()->objectName());
-      EXPECT_NE(a->role(), QAccessible::Border) << "a frame element";
-      if (a->role() == QAccessible::Separator) ++separators;
+    const auto elements = below(QAccessible::queryAccessibleInterface(b.view.get()));
+    EXPECT_EQ(testing::picturesAndFrames(elements), std::vector<std::string>{});
+    const auto separators = std::count_if(elements.begin(), elements.end(), [](auto* a) {
+      return a->role() == QAccessible::Separator;
     });
     EXPECT_EQ(separators, name == "form" ? 1 : 0);
     for (BubbleText* text : b.root()->findChildren<BubbleText*>()) {
@@ -140,19 +132,19 @@ TEST(BubbleAccessibility, PicturesAreNoElementsAndTextsAreLabels) {
   EXPECT_EQ(rows[1]->geometry().size(), QSize(13, 13));
 }
 
-// What Orca says as the keyboard comes into a bubble's window: the
-// window's name, then, entering the alerts within it, each alert with
-// every label that shows in it and tells of no control, top to bottom.
+// What a bubble's window holds for one who hears it as the keyboard comes
+// in: its name, and each alert that shows with the texts in it that name
+// no control, in reading order. What Orca says of them is heard in the
+// screen reader's tests.
 struct Presented {
   QString window;
   QStringList alerts;  // the texts of each, joined by " | "
 };
 QStringList alertTexts(QAccessibleInterface* alert) {
   std::vector<QAccessibleInterface*> labels;
-  walk(alert, [&](QAccessibleInterface* a) {
+  for (QAccessibleInterface* a : below(alert))
     if (a->role() == QAccessible::StaticText && !a->state().invisible && a->relations().isEmpty())
       labels.push_back(a);
-  });
   std::stable_sort(labels.begin(), labels.end(), [](auto* a, auto* b) {
     return std::pair(a->rect().top(), a->rect().left()) <
            std::pair(b->rect().top(), b->rect().left());
@@ -164,10 +156,9 @@ QStringList alertTexts(QAccessibleInterface* alert) {
 Presented presented(QWidget* window) {
   QAccessibleInterface* w = QAccessible::queryAccessibleInterface(window);
   Presented p{w->text(QAccessible::Name), {}};
-  walk(w, [&](QAccessibleInterface* a) {
+  for (QAccessibleInterface* a : below(w))
     if (a->role() == QAccessible::AlertMessage && !a->state().invisible)
       p.alerts << a->text(QAccessible::Name) + ": " + alertTexts(a).join(" | ");
-  });
   return p;
 }
 
@@ -247,16 +238,16 @@ TEST(BubbleAccessibility, EveryActionOnAControlDoesWhatAClickDoes) {
     Bubble b(content);
     int controls = 0;
     std::vector<std::pair<QString, QStringList>> listed;
-    walk(QAccessible::queryAccessibleInterface(b.view.get()), [&](QAccessibleInterface* a) {
+    for (QAccessibleInterface* a : below(QAccessible::queryAccessibleInterface(b.view.get()))) {
       auto* w = qobject_cast<QWidget*>(a->object());
-      if (w == nullptr || a->actionInterface() == nullptr) return;
+      if (w == nullptr || a->actionInterface() == nullptr) continue;
       const QStringList actions = a->actionInterface()->actionNames();
       if (w->focusPolicy() != Qt::NoFocus && w->isEnabled()) {
         ++controls;
         EXPECT_FALSE(actions.isEmpty()) << name << ": " << qPrintable(w->objectName());
       }
       if (!actions.isEmpty()) listed.emplace_back(w->objectName(), actions);
-    });
+    }
     EXPECT_GT(controls, 0) << name;
     for (const auto& [control, actions] : listed) {
       for (const QString& action : actions) {

@@ -19,6 +19,7 @@
 #include "bubbles/greeting_bubble_view.h"
 #include "companion/window/companion_panel.h"
 #include "fake_anchor.h"
+#include "support/accessible_walk.h"
 #include "system/fake_time_source.h"
 
 namespace pimble {

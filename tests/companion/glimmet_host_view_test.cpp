@@ -7,6 +7,7 @@
 #include "companion/glimmet_host_view.h"
 #include "companion/screen/screen_space.h"
 #include "fake_figure.h"
+#include "support/accessible_walk.h"
 
 namespace pimble {
 namespace {

@@ -1,49 +1,55 @@
 // Every action assistive technology can do on a control of the settings
-// window, done as Qt's bridge to AT-SPI does it, does what a click on the
-// control (for a number or a time, its Up or Down key) does: the same
-// settings, reminders and commands, the same tab, the same menu or dialog,
-// and the window showing the same afterwards.
+// window, done through Qt's own interfaces, does what a click on the control
+// (for a number or a time, its Up or Down key) does: the same settings,
+// reminders and commands, the same tab, the same menu or dialog, and the
+// window showing the same afterwards. The bridge's increase and decrease of
+// a value are done through the bridge itself in the screen reader's tests.
 #include <QAccessible>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
-#include <cmath>
 
 #include "settings/settings_fixture.h"
 #include "settings/tabs/reminder_editor.h"
 #include "settings/tabs/reminders_settings_view.h"
 #include "settings/window/settings_window_controller.h"
+#include "support/accessible_walk.h"
 #include "system/launch_at_login.h"
 
 namespace pimble {
 namespace {
 
-const QString increase = QAccessibleActionInterface::increaseAction();
-const QString decrease = QAccessibleActionInterface::decreaseAction();
+// A value set one of its own steps up or down, through its value interface.
+const QString stepUp = QStringLiteral("step up");
+const QString stepDown = QStringLiteral("step down");
 
-// What the bridge offers: the element's own actions, and increase and
-// decrease for a value. Taking the focus is left out: it changes nothing.
+// What can be done with the element: the actions it lists, and for a value
+// a step either way. Taking the focus is left out: it changes nothing.
 QStringList actions(QAccessibleInterface* e) {
   QStringList names = e->actionInterface() ? e->actionInterface()->actionNames() : QStringList{};
-  if (e->valueInterface() != nullptr)
-    for (const QString& step : {increase, decrease})
-      if (!names.contains(step)) names << step;
   names.removeAll(QAccessibleActionInterface::setFocusAction());
+  if (e->valueInterface() != nullptr) names << stepUp << stepDown;
   return names;
 }
 
-// As the bridge does an action: the element's own, else a value stepped by
-// its step, or by a tenth of its range where it names none.
+bool isStep(const QString& name) {
+  return name == stepUp || name == stepDown ||
+         name == QAccessibleActionInterface::increaseAction() ||
+         name == QAccessibleActionInterface::decreaseAction();
+}
+bool isUp(const QString& name) {
+  return name == stepUp || name == QAccessibleActionInterface::increaseAction();
+}
+
+// Does it: an action it lists, or a step of the size its value names.
 void perform(QAccessibleInterface* e, const QString& name) {
-  if (e->actionInterface() && e->actionInterface()->actionNames().contains(name))
-    return e->actionInterface()->doAction(name);
+  if (name != stepUp && name != stepDown) return e->actionInterface()->doAction(name);
   QAccessibleValueInterface* value = e->valueInterface();
   bool ok = false;
-  double step = value->minimumStepSize().toDouble(&ok);
-  if (!ok || step == 0)
-    step = std::ceil((value->maximumValue().toDouble() - value->minimumValue().toDouble()) / 10);
+  const double step = value->minimumStepSize().toDouble(&ok);
+  EXPECT_TRUE(ok && step > 0) << "a value names the step its keys take";
   const double now = value->currentValue().toDouble(&ok);
-  if (ok) value->setCurrentValue(now + (name == decrease ? -step : step));
+  if (ok) value->setCurrentValue(now + (name == stepDown ? -step : step));
 }
 
 class AccessibleActionsTest : public testing::SettingsFixture {
@@ -148,8 +154,8 @@ class AccessibleActionsTest : public testing::SettingsFixture {
       at = window()->mapFromGlobal(e->rect().center());
       w = window()->childAt(at);
       at = w->mapFrom(window(), at);
-    } else if (action == increase || action == decrease) {
-      return QTest::keyClick(w, action == increase ? Qt::Key_Up : Qt::Key_Down);
+    } else if (isStep(action)) {
+      return QTest::keyClick(w, isUp(action) ? Qt::Key_Up : Qt::Key_Down);
     } else {
       at = qobject_cast<QAbstractButton*>(w) ? QPoint(std::min(8, w->width() / 2), w->height() / 2)
                                              : w->rect().center();
@@ -162,28 +168,19 @@ class AccessibleActionsTest : public testing::SettingsFixture {
   int compareAll(bool withTabs) {
     // Elements by their children's indices from the window down: looked up
     // anew after every change, which may make their widgets again.
-    using Path = std::vector<int>;
-    const auto element = [&](const Path& path) {
-      QAccessibleInterface* e = QAccessible::queryAccessibleInterface(window());
-      for (int index : path) e = e->child(index);
-      return e;
+    using testing::ChildPath;
+    const auto element = [&](const ChildPath& path) {
+      return testing::at(QAccessible::queryAccessibleInterface(window()), path);
     };
-    std::vector<Path> paths;
-    const std::function<void(QAccessibleInterface*, const Path&)> collect =
-        [&](QAccessibleInterface* e, const Path& path) {
-          if (!withTabs && e->role() == QAccessible::PageTabList) return;
-          for (int i = 0; i < e->childCount(); ++i) {
-            QAccessibleInterface* c = e->child(i);
-            if (!c || c->state().invisible || c->role() == QAccessible::ScrollBar) continue;
-            Path p = path;
-            p.push_back(i);
-            if (!actions(c).isEmpty()) paths.push_back(p);
-            collect(c, p);
-          }
-        };
-    collect(QAccessible::queryAccessibleInterface(window()), {});
+    std::vector<ChildPath> paths;
+    testing::walk(QAccessible::queryAccessibleInterface(window()),
+                  [&](QAccessibleInterface* c, const ChildPath& path) {
+                    if (c->state().invisible || c->role() == QAccessible::ScrollBar) return false;
+                    if (!actions(c).isEmpty()) paths.push_back(path);
+                    return withTabs || c->role() != QAccessible::PageTabList;
+                  });
     int compared = 0;
-    for (const Path& path : paths) {
+    for (const ChildPath& path : paths) {
       const AppSettings settings = model().settings();
       const std::vector<Reminder> listed = model().reminders();
       const std::optional<Uuid> selected = reminders()->selection();
@@ -202,14 +199,15 @@ class AccessibleActionsTest : public testing::SettingsFixture {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       };
       QAccessibleInterface* e = element(path);
-      const QString what = e->text(QAccessible::Name) + QStringLiteral(" (%1)").arg(e->role());
+      const QString what =
+          e->text(QAccessible::Name) + QStringLiteral(" (%1) ").arg(testing::roleName(e->role()));
       for (const QString& action : actions(e)) {
         const ::testing::ScopedTrace trace(__FILE__, __LINE__, (what + action).toStdString());
         // A step goes to the field with the keyboard in it, as Tab leaves it.
         const auto act = [&](const std::function<void(QAccessibleInterface*)>& how) {
           return after([&] {
             QAccessibleInterface* on = element(path);
-            if ((action == increase || action == decrease) && on->object() != nullptr)
+            if (isStep(action) && on->object() != nullptr)
               static_cast<QWidget*>(on->object())->setFocus(Qt::TabFocusReason);
             how(on);
           });

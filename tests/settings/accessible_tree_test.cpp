@@ -19,6 +19,7 @@
 #include "settings/tabs/awareness_settings_view.h"
 #include "settings/tabs/reminders_settings_view.h"
 #include "settings/window/settings_window_controller.h"
+#include "support/accessible_walk.h"
 
 namespace pimble {
 namespace {
@@ -27,17 +28,8 @@ QString name(QAccessibleInterface* e) {
   return e->text(QAccessible::Name);
 }
 
-// Every element under `e`, parents before their children.
-std::vector<QAccessibleInterface*> below(QAccessibleInterface* e) {
-  std::vector<QAccessibleInterface*> all;
-  for (int i = 0; i < e->childCount(); ++i) {
-    if (QAccessibleInterface* c = e->child(i)) {
-      all.push_back(c);
-      for (QAccessibleInterface* d : below(c)) all.push_back(d);
-    }
-  }
-  return all;
-}
+using testing::below;
+using testing::roleName;
 
 class AccessibleTreeTest : public testing::SettingsWindowFixture {
  protected:
@@ -63,12 +55,10 @@ TEST_F(AccessibleTreeTest, NoPageHoldsAFrameOrAnUnnamedPictureAndEachTileIsOneTe
   for (SettingsTab tab : allSettingsTabs) {
     const ::testing::ScopedTrace trace(__FILE__, __LINE__, rawValue(tab).data());
     controller().show(tab);
+    const std::vector<QAccessibleInterface*> elements = below(of(controller().window()));
+    EXPECT_EQ(testing::picturesAndFrames(elements), std::vector<std::string>{});
     int separators = 0;
-    for (QAccessibleInterface* e : below(of(controller().window()))) {
-      EXPECT_NE(e->role(), QAccessible::Border) << "a frame, read as a window: " << e->object();
-      EXPECT_FALSE(e->role() == QAccessible::Graphic && name(e).isEmpty()) << e->object();
-      separators += e->role() == QAccessible::Separator;
-    }
+    for (QAccessibleInterface* e : elements) separators += e->role() == QAccessible::Separator;
     EXPECT_GE(separators, tab == SettingsTab::reminders ? 2 : 1) << "the dividers";
   }
   for (const char* tile : {"tile-water", "tile-walk"}) {
@@ -132,7 +122,7 @@ TEST_F(AccessibleTreeTest, TheRemindersListReadsEachRowWithItsSwitchAsTheKeyboar
   for (int i = 0; i < list->childCount(); ++i) {
     QAccessibleInterface* row = list->child(i);
     ASSERT_TRUE(row != nullptr && row->parent() == list && list->indexOfChild(row) == i) << i;
-    QString line = QString::number(int(row->role()), 16) + QLatin1Char(' ') + name(row);
+    QString line = roleName(row->role()) + QLatin1Char(' ') + name(row);
     if (row->role() == QAccessible::ListItem) {
       ASSERT_EQ(row->childCount(), 1);
       QAccessibleInterface* toggle = row->child(0);
@@ -143,14 +133,16 @@ TEST_F(AccessibleTreeTest, TheRemindersListReadsEachRowWithItsSwitchAsTheKeyboar
     }
     rows << line;
   }
-  EXPECT_EQ(rows, (QStringList{
-                      "414 Wellness", "22 Drink water (Every 45 min) [Drink water enabled on]",
-                      "22 Stretch (Every hour) [Stretch enabled off]",
-                      "22 Rest your eyes (Every 20 min) [Rest your eyes enabled on]",
-                      "22 Fix your posture (Every 30 min) [Fix your posture enabled on]",
-                      "22 Walk around (Every 90 min) [Walk around enabled on]",
-                      "22 Take a break (Every 2 hours) [Take a break enabled on]", "414 Personal",
-                      "22 New reminder (Every hour) [New reminder enabled on]"}));
+  EXPECT_EQ(
+      rows,
+      (QStringList{
+          "Heading Wellness", "ListItem Drink water (Every 45 min) [Drink water enabled on]",
+          "ListItem Stretch (Every hour) [Stretch enabled off]",
+          "ListItem Rest your eyes (Every 20 min) [Rest your eyes enabled on]",
+          "ListItem Fix your posture (Every 30 min) [Fix your posture enabled on]",
+          "ListItem Walk around (Every 90 min) [Walk around enabled on]",
+          "ListItem Take a break (Every 2 hours) [Take a break enabled on]", "Heading Personal",
+          "ListItem New reminder (Every hour) [New reminder enabled on]"}));
   edited.pop_back();
   model().setReminders(edited);  // without the personal one: its section's hint
   EXPECT_EQ(list->child(list->childCount() - 1)->role(), QAccessible::StaticText);
@@ -178,9 +170,9 @@ TEST_F(AccessibleTreeTest, TheRemindersListReadsEachRowWithItsSwitchAsTheKeyboar
   QStringList way;
   for (QAccessibleInterface* e = of(QApplication::focusWidget());
        e != nullptr && e->role() != QAccessible::Window; e = e->parent())
-    way << QString::number(int(e->role()), 16);
-  EXPECT_EQ(way.mid(0, 3), (QStringList{"2c", "22", "21"}));
-  EXPECT_FALSE(way.contains("13"));
+    way << roleName(e->role());
+  EXPECT_EQ(way.mid(0, 3), (QStringList{"CheckBox", "ListItem", "List"}));
+  EXPECT_FALSE(way.contains("Border"));
 
   // A row's press chooses it, as a click does.
   list->child(5)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

@@ -10,6 +10,7 @@
 #include "settings/tour/onboarding_state.h"
 #include "settings/tour/progress_dots.h"
 #include "settings/tour_fixture.h"
+#include "support/accessible_walk.h"
 #include "ui/accessibility/decoration.h"
 
 namespace pimble {
@@ -21,21 +22,11 @@ QString name(QAccessibleInterface* a) {
   return a->text(QAccessible::Name);
 }
 
-// Every element under the window, as the bridge walks it.
-void walk(QAccessibleInterface* a, std::vector<QAccessibleInterface*>& out) {
-  out.push_back(a);
-  for (int i = 0; i < a->childCount(); ++i)
-    if (QAccessibleInterface* child = a->child(i)) walk(child, out);
-}
-std::vector<QAccessibleInterface*> elements(QWidget* window) {
-  std::vector<QAccessibleInterface*> out;
-  walk(QAccessible::queryAccessibleInterface(window), out);
-  return out;
-}
+using testing::elementsOf;
 
 // Where an element is found again once its page is built anew.
 QString key(QAccessibleInterface* a) {
-  return QString::number(a->role()) + u'|' + name(a) + u'|' + a->object()->objectName();
+  return testing::roleName(a->role()) + u'|' + name(a) + u'|' + a->object()->objectName();
 }
 
 // How often a widget came on screen.
@@ -149,12 +140,11 @@ TEST_F(OnboardingAccessibilityTest, NoPageHasAPictureOrAFrameAmongItsElements) {
   int separators = 0;
   for (int raw = 0; raw < onboardingStepCount; ++raw) {
     startOn(*onboardingStep(raw));
-    for (QAccessibleInterface* a : elements(tour().window())) {
-      if (a->state().invisible) continue;
-      EXPECT_NE(a->role(), QAccessible::Graphic) << raw << " " << key(a).toStdString();
-      EXPECT_NE(a->role(), QAccessible::Border) << raw << " " << key(a).toStdString();
-      separators += a->role() == QAccessible::Separator;
-    }
+    std::vector<QAccessibleInterface*> shown;
+    for (QAccessibleInterface* a : elementsOf(tour().window()))
+      if (!a->state().invisible) shown.push_back(a);
+    EXPECT_EQ(testing::picturesAndFrames(shown), std::vector<std::string>{}) << raw;
+    for (QAccessibleInterface* a : shown) separators += a->role() == QAccessible::Separator;
     EXPECT_FALSE(view().posePicture()->pixmap().isNull()) << raw;
   }
   EXPECT_EQ(separators, 7 + 1) << "the footer's divider on each page, and the done page's";
@@ -164,9 +154,10 @@ TEST_F(OnboardingAccessibilityTest, NoPageHasAPictureOrAFrameAmongItsElements) {
   EXPECT_FALSE(symbols[0]->pixmap().isNull());
 }
 
-// Every action listed on a control of every page, done as the bridge does
-// it, leaves what a click there leaves; a focus action gives the focus,
-// nothing else; a control not on screen has nothing to do.
+// Every action listed on a control of every page, done through the
+// control's action interface, leaves what a click there leaves; a focus
+// action gives the focus, nothing else; a control not on screen has nothing
+// to do.
 TEST_F(OnboardingAccessibilityTest, EveryActionAControlListsDoesWhatAClickDoes) {
   const QString focus = QAccessibleActionInterface::setFocusAction();
   QStringList done;
@@ -174,7 +165,7 @@ TEST_F(OnboardingAccessibilityTest, EveryActionAControlListsDoesWhatAClickDoes) 
     const Step page = *onboardingStep(raw);
     startOn(page);
     std::vector<std::pair<QString, QStringList>> listed;
-    for (QAccessibleInterface* a : elements(tour().window())) {
+    for (QAccessibleInterface* a : elementsOf(tour().window())) {
       const QStringList names =
           a->actionInterface() != nullptr ? a->actionInterface()->actionNames() : QStringList();
       if (a->state().invisible)
@@ -188,7 +179,7 @@ TEST_F(OnboardingAccessibilityTest, EveryActionAControlListsDoesWhatAClickDoes) 
         const auto use = [&](bool byClick) {
           startOn(page);
           QAccessibleInterface* a = nullptr;
-          for (QAccessibleInterface* e : elements(tour().window()))
+          for (QAccessibleInterface* e : elementsOf(tour().window()))
             if (key(e) == k) a = e;
           if (a == nullptr) return std::string("gone");
           QPointer<QWidget> control = static_cast<QWidget*>(a->object());

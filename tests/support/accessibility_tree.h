@@ -26,7 +26,10 @@ namespace pimble::testing {
 struct AccessibleElement {
   QString connection;  // the program's, on the accessibility bus
   QString path;
-  QString role;  // as AT-SPI names it: "push button", "page tab", "image" ...
+  // As Qt's bridge names it (GetRoleName): "push button", "page tab",
+  // "graphic" ... (AT-SPI's own name for a role, which a screen reader
+  // derives from its number, can differ: "image" for "graphic").
+  QString role;
   QString name;
   QString description;
   QStringList states;      // "showing", "focused", "selected", "checked" ...

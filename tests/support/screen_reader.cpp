@@ -17,6 +17,7 @@ const QString orcaProgram = QStringLiteral("/usr/bin/orca");
 const QString python = QStringLiteral("/usr/bin/python3");
 const QString starter = QStringLiteral(PIMBLE_SOURCE_DIR "/tests/support/screen_reader.py");
 const QString ready = QStringLiteral("READY");
+const QString otherOrca = QStringLiteral("OTHER ORCA ");
 
 QStringList linesOf(const QString& path) {
   QFile file(path);
@@ -26,14 +27,16 @@ QStringList linesOf(const QString& path) {
 
 }  // namespace
 
-ScreenReader::ScreenReader(const AccessibilityBus& bus) {
+ScreenReader::ScreenReader(const AccessibilityBus& bus, int version) {
+  const std::string needed = "the screen reader's tests need Orca " + std::to_string(version) +
+                             " (Debian 12's package orca)";
   if (bus.missing()) {
     missing_ = "no accessibility bus: " + *bus.missing();
     return;
   }
   for (const QString& program : {orcaProgram, python}) {
     if (auto why = missingProgram(program)) {
-      missing_ = *why + " (Debian's package orca)";
+      missing_ = needed + ": " + *why;
       return;
     }
   }
@@ -48,7 +51,7 @@ ScreenReader::ScreenReader(const AccessibilityBus& bus) {
   // for dconf, which the test desktop's bus does not start.
   orca_->setProcessEnvironment(environmentWith({QStringLiteral("GSETTINGS_BACKEND=memory")}));
   orca_->start(python, {starter, dir_.filePath("speech.log"), dir_.filePath("debug.log"),
-                        dir_.filePath("preferences")});
+                        dir_.filePath("preferences"), QString::number(version)});
   if (!orca_->waitForStarted(5000)) {
     missing_ = "Orca did not start";
     return;
@@ -56,6 +59,11 @@ ScreenReader::ScreenReader(const AccessibilityBus& bus) {
   if (!waitUntil([&] { return said().contains(ready) || orca_->state() == QProcess::NotRunning; },
                  std::chrono::seconds(30)) ||
       !said().contains(ready)) {
+    for (const QString& line : said()) {
+      if (!line.startsWith(otherOrca)) continue;
+      missing_ = needed + ", and found Orca " + line.mid(otherOrca.size()).toStdString();
+      return;
+    }
     QFile out(dir_.filePath("orca.out"));
     out.open(QIODevice::ReadOnly);
     missing_ = "Orca did not come up: " + out.readAll().right(2000).toStdString();
@@ -75,7 +83,7 @@ QStringList ScreenReader::said() const {
   for (QString line : linesOf(dir_.filePath("speech.log"))) {
     // SPEECH OUTPUT: 'text' and what voice it took, if not the default.
     static const QString head = QStringLiteral("SPEECH OUTPUT: '");
-    if (line == ready) {
+    if (line == ready || line.startsWith(otherOrca)) {
       out << line;
       continue;
     }

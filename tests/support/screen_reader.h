@@ -19,9 +19,15 @@ namespace pimble::testing {
 
 class ScreenReader {
  public:
+  // The major version of Orca it runs: Debian 12's. It starts Orca through
+  // Orca's own Python modules and reads the speech Orca logs, both as
+  // Orca 43 has them.
+  static constexpr int neededVersion = 43;
+
   // Starts Orca on `bus`, which must be up (its missing() empty), and waits
-  // until it listens. Start it before the program it is to hear.
-  explicit ScreenReader(const AccessibilityBus& bus);
+  // until it listens. Start it before the program it is to hear. Another
+  // Orca than `version` is not started: missing() says which it found.
+  explicit ScreenReader(const AccessibilityBus& bus, int version = neededVersion);
   ~ScreenReader();
   ScreenReader(const ScreenReader&) = delete;
   ScreenReader& operator=(const ScreenReader&) = delete;

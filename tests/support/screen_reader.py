@@ -3,7 +3,12 @@
 # off, every utterance it builds written as a line "SPEECH OUTPUT: '...'"
 # to SPEECH_LOG as it is spoken, and what it does to DEBUG_LOG.
 #
-#   screen_reader.py SPEECH_LOG DEBUG_LOG PREFERENCES_FOLDER
+#   screen_reader.py SPEECH_LOG DEBUG_LOG PREFERENCES_FOLDER NEEDED_VERSION
+#
+# It drives Orca through modules of Orca's own (debug, orca, its settings
+# manager) and reads the speech it logs as Orca 43 logs it, which later
+# releases have changed: an Orca whose major version is not NEEDED_VERSION
+# is not started, and "OTHER ORCA <version>" is written to the speech log.
 #
 # Started this way rather than as /usr/bin/orca, which refuses to start
 # while another Orca of the same user runs anywhere on the machine, and
@@ -14,7 +19,17 @@
 import logging
 import sys
 
-speech_log, debug_log, preferences = sys.argv[1:4]
+speech_log, debug_log, preferences, needed = sys.argv[1:5]
+
+try:
+    from orca import orca_platform
+    version = orca_platform.version
+except ImportError:
+    version = "none"
+if version.split(".")[0] != needed:
+    with open(speech_log, "a") as log:
+        log.write("OTHER ORCA %s\n" % version)
+    sys.exit(3)
 
 from gi.repository import GLib  # noqa: E402
 from orca import debug  # noqa: E402

@@ -19,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+#include "support/accessible_walk.h"
 #include "support/desktop_peers.h"
 #include "ui/accessibility/accessibility.h"
 #include "ui/accessibility/decoration.h"
