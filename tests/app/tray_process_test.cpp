@@ -307,13 +307,17 @@ TEST_F(TrayProcess, ATrayThatComesUpAfterTheProgramGetsTheIcon) {
 TEST_F(TrayProcess, WithoutATrayTheCharactersMenuOpensOnARightClick) {
   Pimble pimble(data_);
   ASSERT_TRUE(pimble.started());
-  const std::optional<QRect> character = shownPlace(pimble.shownCharacter());
+  const QString window = pimble.shownCharacter();
+  const std::optional<QRect> character = shownPlace(window);
   ASSERT_TRUE(character) << "the character was not shown where it was put";
   const std::size_t before = visibleWindows(pimble).size();
   // The body's middle: canvas (110, 150) of 220 × 310, scaled to the height.
   const double scale = character->height() / 310.0;
   const QPoint body(character->left() + character->width() / 2,
                     character->top() + int(150 * scale));
+  // Shown in its place, the window takes presses only where the window
+  // manager's frame has copied its cut, a moment later.
+  ASSERT_TRUE(pointerReaches(window, body)) << "a press on the body does not reach the character";
   ASSERT_TRUE(runTool("xdotool", {"mousemove", QString::number(body.x()), QString::number(body.y()),
                                   "click", "3"}));
   EXPECT_TRUE(waitUntil([&] { return visibleWindows(pimble).size() == before + 1; }));
