@@ -219,9 +219,11 @@ QString outcome(const BubbleContent& content, const QString& control,
   const QStringList before = checked();
   act(w);
   // A press shows itself pressed a moment before it clicks; a menu opens
-  // once the request is answered.
+  // once the request is answered. On a busy machine either can come late,
+  // and a click and an action that differ only in that would read as two
+  // outcomes.
   [[maybe_unused]] const bool changed = QTest::qWaitFor(
-      [&] { return !b.answers.isEmpty() || !opened.isEmpty() || checked() != before; }, 200);
+      [&] { return !b.answers.isEmpty() || !opened.isEmpty() || checked() != before; }, 2000);
   if (auto* start = b.get<QPushButton>(QStringLiteral("start"))) start->click();
   return (b.answers + opened).join(", ");
 }
