@@ -172,9 +172,10 @@ TEST_F(FirstRunTest, EndingTheProgramIsNoEndOfTheTourAndTheKeyboardStartsOnConti
     EXPECT_FALSE(tourDone());
   }
 
-  // A Space on the first page goes on; Spaces alone then walk every page
-  // to "Start using Pimble", which finishes the tour (no skip: the login
-  // item is registered).
+  // A Space on the first page goes on; Spaces and keypad Enters (as the X
+  // server sends it, with the keypad's mark) alone then walk every page to
+  // "Start using Pimble", which finishes the tour (no skip: the login item
+  // is registered).
   Pimble pimble(data_);
   const QString tour = tourOf(pimble);
   ASSERT_FALSE(tour.isEmpty());
@@ -183,7 +184,7 @@ TEST_F(FirstRunTest, EndingTheProgramIsNoEndOfTheTourAndTheKeyboardStartsOnConti
       << "the Space skipped the tour";
   for (int page = 1; page < 6; ++page) {
     pause(300ms);
-    ASSERT_TRUE(type(tour, "space"));
+    ASSERT_TRUE(type(tour, page % 2 == 1 ? "KP_Enter" : "space"));
   }
   EXPECT_TRUE(waitUntil([&] { return pimble.windows(tourTitle).isEmpty(); }, 5s));
   // The window goes first, the settings are written right after.

@@ -12,7 +12,9 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bubble_samples.h"
@@ -99,15 +101,19 @@ TEST_F(BubbleFocusDesktop, ANameCutShortShowsWholeInTheTooltipOfABubbleThatIsNot
   bubble.hide();
 }
 
-// A click on a reminder's text hands it the keyboard; Return then answers
-// Done wherever Tab has moved the keyboard in it.
+// A click on a reminder's text hands it the keyboard; Return, and keypad
+// Enter as the X server sends it, then answer Done wherever Tab has moved
+// the keyboard in it.
 TEST_F(BubbleFocusDesktop, ReturnAnswersDoneWhereverTabMovedTheKeyboard) {
   std::vector<std::string> answers;
   bubble.model().onDone = [&] { answers.emplace_back("done"); };
   bubble.model().onSnooze = [&] { answers.emplace_back("snooze"); };
   bubble.model().onSkip = [&] { answers.emplace_back("skip"); };
-  for (int tabs : {0, 1, 2}) {
-    SCOPED_TRACE(std::to_string(tabs) + " Tabs");
+  const std::pair<int, const char*> presses[] = {
+      {0, "Return"}, {1, "KP_Enter"}, {2, "Return"}, {2, "KP_Enter"}};
+  for (std::size_t n = 0; n < std::size(presses); ++n) {
+    const auto [tabs, key] = presses[n];
+    SCOPED_TRACE(std::to_string(tabs) + " Tabs, " + key);
     show(BubbleContent::reminder(samples::water()));
     auto* message = bubble.panel().findChild<QWidget*>(QStringLiteral("message"));
     ASSERT_NE(message, nullptr);
@@ -118,14 +124,14 @@ TEST_F(BubbleFocusDesktop, ReturnAnswersDoneWhereverTabMovedTheKeyboard) {
     ASSERT_TRUE(
         testing::waitUntil([&] { return QApplication::activeWindow() == &bubble.panel(); }, 5s));
     for (int i = 0; i < tabs; ++i) testing::runTool("xdotool", {"key", "Tab"});
-    testing::runTool("xdotool", {"key", "Return"});
-    EXPECT_TRUE(testing::waitUntil([&] { return answers.size() == std::size_t(tabs + 1); }, 3s));
+    testing::runTool("xdotool", {"key", key});
+    EXPECT_TRUE(testing::waitUntil([&] { return answers.size() == n + 1; }, 3s));
     bubble.hide();
     typing.activateWindow();
     ASSERT_TRUE(testing::waitUntil([&] { return QApplication::activeWindow() == &typing; }, 5s));
   }
   QTest::qWait(200);
-  EXPECT_EQ(answers, (std::vector<std::string>{"done", "done", "done"}));
+  EXPECT_EQ(answers, std::vector<std::string>(std::size(presses), "done"));
 }
 
 // The user goes on to another program once the bubble with the keyboard

@@ -17,6 +17,7 @@
 #include "settings/tabs/reminders_settings_view.h"
 #include "settings/window/settings_tab_bar.h"
 #include "settings/window/settings_window_controller.h"
+#include "support/desktop_peers.h"
 #include "support/focus_pictures.h"
 
 namespace pimble {
@@ -249,16 +250,33 @@ TEST_F(KeyboardFocusTest, RemoveByKeyboardLeavesTheFocusOnTheListAndASecondSpace
   EXPECT_EQ(model().reminders(), edited) << "the edits to the built-in reminders stay";
 }
 
-// Return and Enter press the button the keyboard is on, in any style.
+// Return and Enter press the button the keyboard is on, in any style; also
+// as the keyboard sends them through the X server, which is what a user's
+// keypad Enter is.
 TEST_F(KeyboardFocusTest, ReturnAndEnterPressTheButtonTheKeyboardIsOn) {
   controller().show(SettingsTab::reminders);
   QWidget* page = controller().page(SettingsTab::reminders);
+  auto* add = page->findChild<QPushButton*>("addReminder");
   for (auto [key, mods] :
        {std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
-    page->findChild<QPushButton*>("addReminder")->setFocus(Qt::TabFocusReason);
+    add->setFocus(Qt::TabFocusReason);
     press(key, mods);
   }
   EXPECT_EQ(model().reminders().size(), 8u);
+
+  if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+    GTEST_SKIP() << "the keys as typed need an X server";
+  if (auto why = testing::missingProgram("xdotool")) GTEST_SKIP() << *why;
+  const QString window = QString::number(controller().window()->winId());
+  ASSERT_TRUE(testing::runTool("xdotool", {"windowactivate", "--sync", window}));
+  ASSERT_TRUE(testing::waitUntil([&] { return controller().window()->isActiveWindow(); }));
+  for (const char* key : {"Return", "KP_Enter"}) {
+    const std::size_t before = model().reminders().size();
+    add->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(testing::runTool("xdotool", {"key", key}));
+    EXPECT_TRUE(testing::waitUntil([&] { return model().reminders().size() == before + 1; }))
+        << key;
+  }
 }
 
 TEST_F(KeyboardFocusTest, NumberFieldsStepFromTheNumberTheyShowTypedOrNot) {
