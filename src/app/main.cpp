@@ -58,11 +58,7 @@ bool wantX11(const QStringList& arguments) {
 
 // Without an X display Qt aborts with a core dump and advice to reinstall.
 bool xDisplayAnswers() {
-  const pimble::XcbScreen screen = pimble::XcbScreen::open();
-  if (screen.connection != nullptr) {
-    xcb_disconnect(screen.connection);
-    return true;
-  }
+  if (pimble::XcbScreen::answers()) return true;
   const QByteArray display = qgetenv("DISPLAY");
   if (display.isEmpty()) {
     std::fprintf(stderr,

@@ -104,10 +104,6 @@ CompanionWindowController::CompanionWindowController(std::unique_ptr<HostedFigur
   panel_->onShapedChanged = [this](bool shaped) { hostView_->setReportsFrameMask(shaped); };
   hostView_->setReportsFrameMask(panel_->isShaped());
 
-  flyTimer_.setTimerType(Qt::PreciseTimer);
-  flyTimer_.setInterval(16);
-  QObject::connect(&flyTimer_, &QTimer::timeout, [this] { flightTick(); });
-
   // Displays coming, going or changing shape re-place the window.
   auto replace = [this] { screensChanged(); };
   QObject::connect(qGuiApp, &QGuiApplication::screenAdded, panel_.get(), replace);
@@ -123,7 +119,7 @@ CompanionWindowController::CompanionWindowController(std::unique_ptr<HostedFigur
 }
 
 CompanionWindowController::~CompanionWindowController() {
-  flyTimer_.stop();
+  flightTicks_.cancel();
   panel_->onExposedChanged = nullptr;
   panel_->onShapedChanged = nullptr;
   animator_.reset();
@@ -213,7 +209,7 @@ void CompanionWindowController::resetPosition() {
 }
 
 void CompanionWindowController::stopFlight() {
-  flyTimer_.stop();
+  flightTicks_.cancel();
   flight_.reset();
 }
 
@@ -232,12 +228,12 @@ void CompanionWindowController::fly(QPointF target, double duration,
   }
   hostView_->figure().beginFlight();
   flight_ = Flight{path, env_.mediaTime(), start, std::move(completion)};
-  flyTimer_.start();
+  flightTicks_ = QtScheduler().every(0.016, [this] { flightTick(); });
 }
 
 void CompanionWindowController::flightTick() {
   if (!flight_) {
-    flyTimer_.stop();
+    flightTicks_.cancel();
     return;
   }
   const double t = flight_->path.progress(env_.mediaTime() - flight_->startedAt);

@@ -2,11 +2,11 @@
 
 #include <QPointF>
 #include <QRectF>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "companion/layers/scheduler.h"
 #include "companion/screen/companion_placement.h"
 #include "companion/screen/flight_path.h"
 #include "models/animation_intensity.h"
@@ -114,7 +114,8 @@ class CompanionWindowController {
   // once after it shows, is still to be undone.
   bool keepPlace_ = false;
   std::optional<QPoint> placedAtDragStart_;
-  QTimer flyTimer_;
+  // A flight moves the window on the character's own clock, every 16 ms.
+  ScheduledWork flightTicks_;
 };
 
 }  // namespace pimble

@@ -25,4 +25,11 @@ XcbScreen XcbScreen::open(const QString& display) {
   return screen;
 }
 
+bool XcbScreen::answers(const QString& display) {
+  const XcbScreen screen = open(display);
+  if (screen.connection == nullptr) return false;
+  xcb_disconnect(screen.connection);
+  return true;
+}
+
 }  // namespace pimble

@@ -20,6 +20,8 @@ struct XcbScreen {
   // connection or a screen the server does not have answer a null
   // connection (nothing is left open).
   static XcbScreen open(const QString& display = {});
+  // Whether an X server answers there (nothing is left open).
+  static bool answers(const QString& display = {});
 };
 
 }  // namespace pimble

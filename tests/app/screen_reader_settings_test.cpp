@@ -182,39 +182,45 @@ TEST_F(ScreenReaderSettingsTest, OrcaSaysAChoiceAddAppAndAComboBoxsValues) {
       [&] { return contents(data_ + "/settings.json").contains("\"fullscreen\": \"anyApp\""); }));
 }
 
-// A number or a time stepped by a screen reader's increase and decrease,
-// which Qt's bridge makes of the field's value and step, steps as its Up
-// and Down keys do: the same is stored.
-TEST_F(ScreenReaderSettingsTest, IncreaseAndDecreaseStepANumberOrATimeAsItsKeysDo) {
-  seed(true);
-  auto pimble = start();
-  const QString window = openSettings(*pimble);
-  ASSERT_FALSE(window.isEmpty()) << "no settings window";
-  const qint64 pid = pimble->pid();
-  const auto stored = [&] {
-    return contents(data_ + "/settings.json") + contents(data_ + "/reminders.json");
-  };
-  // Waits until what is stored is `wanted`, or other than `other`.
-  const auto becomes = [&](const QByteArray& wanted) {
-    return waitUntil([&] { return stored() == wanted; });
-  };
-  const auto leaves = [&](const QByteArray& other) {
-    QByteArray now;
-    waitUntil([&] { return (now = stored()) != other; });
-    return now;
-  };
-  // A reminder's interval, whose step depends on its value; its snooze,
-  // of one step; the start of the quiet hours, whose step is that of the
-  // part of the time the keyboard is on.
-  const QStringList kinds = {"Every", "Snooze for", "From"};
-  QStringList fields;
-  for (const char* page : {"Reminders", "Focus & Quiet Hours"}) {
+// Every number and time of the settings window stepped by a screen
+// reader's increase and decrease, which Qt's bridge makes of the field's
+// value and step, steps as its Up and Down keys do: the same is stored, and
+// the field shows the same. Among them a reminder's interval, whose step
+// depends on its value; its snooze, of one step; times, whose step is that
+// of the part of the time the keyboard is on. A page to a test: each takes
+// a while.
+class ScreenReaderStepsTest : public ScreenReaderSettingsTest {
+ protected:
+  // On `page`, each field that shows, in the tree's order; their names,
+  // joined by ", ", are `expected`.
+  void stepsEveryField(const char* page, const std::string& expected) {
+    // Every field shown: the work and night hours and the bedtime too.
+    AppSettings settings;
+    settings.onboardingCompleted = true;
+    settings.modes.schedule.isEnabled = settings.modes.bedtime.isEnabled = true;
+    FilePersistence(data_.toStdString()).save(settings, "settings");
+    auto pimble = start();
+    const QString window = openSettings(*pimble);
+    ASSERT_FALSE(window.isEmpty()) << "no settings window";
+    const qint64 pid = pimble->pid();
+    const auto stored = [&] {
+      return contents(data_ + "/settings.json") + contents(data_ + "/reminders.json");
+    };
+    // Waits until what is stored is `wanted`, or other than `other`.
+    const auto becomes = [&](const QByteArray& wanted) {
+      return waitUntil([&] { return stored() == wanted; });
+    };
+    const auto leaves = [&](const QByteArray& other) {
+      QByteArray now;
+      waitUntil([&] { return (now = stored()) != other; });
+      return now;
+    };
+    QStringList fields;
     const auto tab = bus_->element(pid, "page tab", page);
     ASSERT_TRUE(tab && bus_->act(*tab, "Press")) << page;
     std::vector<AccessibleElement> shown;
     ASSERT_TRUE(waitUntil([&] { return !(shown = showing(pid, "spin box")).empty(); })) << page;
     for (const AccessibleElement& field : shown) {
-      if (!kinds.contains(field.name)) continue;
       SCOPED_TRACE(field.name.toStdString());
       fields << field.name;
       // The keyboard in the field (which may lie below what the page
@@ -236,6 +242,7 @@ TEST_F(ScreenReaderSettingsTest, IncreaseAndDecreaseStepANumberOrATimeAsItsKeysD
         ASSERT_TRUE(bus_->act(field, action)) << action;
         const QByteArray acted = leaves(start);
         ASSERT_NE(acted, start) << action << " did not step it";
+        const std::optional<QString> actedText = bus_->text(field);
         ASSERT_TRUE(type(window, back));
         ASSERT_TRUE(becomes(start)) << "not back by " << back;
         ASSERT_TRUE(type(window, key));
@@ -243,12 +250,26 @@ TEST_F(ScreenReaderSettingsTest, IncreaseAndDecreaseStepANumberOrATimeAsItsKeysD
                                     << acted.toStdString() << "\n"
                                     << key << " stored\n"
                                     << stored().toStdString();
+        EXPECT_EQ(bus_->text(field), actedText) << "the field shows another value";
         ASSERT_TRUE(type(window, back));
         ASSERT_TRUE(becomes(start)) << "not back by " << back;
       }
     }
+    EXPECT_EQ(fields.join(", ").toStdString(), expected);
   }
-  EXPECT_EQ(fields, kinds);
+};
+
+TEST_F(ScreenReaderStepsTest, IncreaseAndDecreaseStepTheRemindersFieldsAsTheirKeysDo) {
+  stepsEveryField("Reminders", "Every, Snooze for");
+}
+
+TEST_F(ScreenReaderStepsTest, IncreaseAndDecreaseStepTheAwarenessTimesAsTheirKeysDo) {
+  stepsEveryField("Awareness", "Work from, Work until, Night from, Night until, Bedtime at");
+}
+
+TEST_F(ScreenReaderStepsTest, IncreaseAndDecreaseStepTheFocusFieldsAsTheirKeysDo) {
+  stepsEveryField("Focus & Quiet Hours",
+                  "Unanswered bubbles snooze after, From, Until, Counts as away after");
 }
 
 }  // namespace

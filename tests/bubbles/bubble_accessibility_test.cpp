@@ -132,40 +132,32 @@ TEST(BubbleAccessibility, PicturesAreNoElementsAndTextsAreLabels) {
   EXPECT_EQ(rows[1]->geometry().size(), QSize(13, 13));
 }
 
-// What a bubble's window holds for one who hears it as the keyboard comes
-// in: its name, and each alert that shows with the texts in it that name
-// no control, in reading order. What Orca says of them is heard in the
-// screen reader's tests.
+// What a bubble's window holds: its name, and each alert that shows with
+// the texts in it that title no control, in the tree's order. What Orca
+// says of them as the keyboard comes in is heard in the screen reader's
+// tests (app/screen_reader_bubbles_test).
 struct Presented {
   QString window;
   QStringList alerts;  // the texts of each, joined by " | "
 };
-QStringList alertTexts(QAccessibleInterface* alert) {
-  std::vector<QAccessibleInterface*> labels;
-  for (QAccessibleInterface* a : below(alert))
-    if (a->role() == QAccessible::StaticText && !a->state().invisible && a->relations().isEmpty())
-      labels.push_back(a);
-  std::stable_sort(labels.begin(), labels.end(), [](auto* a, auto* b) {
-    return std::pair(a->rect().top(), a->rect().left()) <
-           std::pair(b->rect().top(), b->rect().left());
-  });
-  QStringList texts;
-  for (QAccessibleInterface* a : labels) texts << a->text(QAccessible::Name);
-  return texts;
-}
 Presented presented(QWidget* window) {
   QAccessibleInterface* w = QAccessible::queryAccessibleInterface(window);
   Presented p{w->text(QAccessible::Name), {}};
-  for (QAccessibleInterface* a : below(w))
-    if (a->role() == QAccessible::AlertMessage && !a->state().invisible)
-      p.alerts << a->text(QAccessible::Name) + ": " + alertTexts(a).join(" | ");
+  for (QAccessibleInterface* alert : below(w)) {
+    if (alert->role() != QAccessible::AlertMessage || alert->state().invisible) continue;
+    QStringList texts;
+    for (QAccessibleInterface* a : below(alert))
+      if (a->role() == QAccessible::StaticText && !a->state().invisible && a->relations().isEmpty())
+        texts << a->text(QAccessible::Name);
+    p.alerts << alert->text(QAccessible::Name) + ": " + texts.join(" | ");
+  }
   return p;
 }
 
-// A screen reader reads a bubble's content as an alert with all of its
-// text, once the keyboard comes in; the buttons it reads as the keyboard
+// Each content is one alert holding all of its text, which a screen reader
+// reads as the keyboard comes in; the buttons it reads as the keyboard
 // reaches them.
-TEST(BubbleAccessibility, TheKeyboardComingInHearsTheTitleAndMessage) {
+TEST(BubbleAccessibility, EachContentIsOneAlertHoldingItsTitleAndMessage) {
   auto anchor = std::make_shared<FakeAnchor>();
   BubblePanelController controller(anchor);
   controller.reduceMotion = [] { return true; };

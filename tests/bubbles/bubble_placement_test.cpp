@@ -20,6 +20,7 @@
 #include "companion/window/companion_panel.h"
 #include "fake_anchor.h"
 #include "support/accessible_walk.h"
+#include "support/show_count.h"
 #include "system/fake_time_source.h"
 
 namespace pimble {
@@ -258,20 +259,6 @@ TEST(GreetingPlacement, WorkedExampleAboveAndBelow) {
   EXPECT_EQ(GreetingBubbleController::place(c, QRectF(0, 0, 100, 875), measure).frame.x(), -50);
 }
 
-// How often a widget comes on screen: where accessibility is on, Qt tells
-// assistive technologies each time.
-class ShowCount : public QObject {
- public:
-  explicit ShowCount(QWidget* w) { w->installEventFilter(this); }
-  int shows = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Show) ++shows;
-    return false;
-  }
-};
-
 struct Greeting {
   std::shared_ptr<FakeAnchor> anchor = std::make_shared<FakeAnchor>();
   FakeTimeSource time;
@@ -283,7 +270,7 @@ struct Greeting {
 TEST(GreetingBubble, RisesInIsAnnouncedAndHidesItself) {
   Greeting g;
   QWidget* line = g.controller.view().announcer();
-  ShowCount comings(line);
+  testing::ShowCount comings(line);
   g.controller.show(QStringLiteral("Hello & welcome back!"), BubbleStyle::soft, 3.2);
   EXPECT_TRUE(g.controller.isShown());
   EXPECT_TRUE(g.controller.panel().testAttribute(Qt::WA_TransparentForMouseEvents));

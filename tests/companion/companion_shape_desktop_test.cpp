@@ -283,12 +283,21 @@ TEST_F(CompanionShapeDesktop, WithoutACompositorOnlyTheDrawnShapesShowAndPicomBr
     }
     return true;
   })) << "the windows are not all cut";
-  QTest::qWait(800);  // the bubble's pop-in
+  // Whole at once: their shapes are what is looked at here, not their
+  // coming in.
+  send("settle");
+  ASSERT_FALSE(waitForLine("settled").isEmpty()) << "the bubbles did not come in";
 
-  const Shot plain = shoot(windows);
+  // The frames the program draws for them, which a busy machine delays.
+  Shot plain;
+  QString black;
+  waitUntil([&] {
+    plain = shoot(windows);
+    black = blackOutside(plain.image, grown(plain.outlines, 2));
+    return !plain.image.isNull() && black.isEmpty();
+  });
   ASSERT_FALSE(plain.image.isNull()) << "no screenshot";
   save(plain.image, "without-compositor.png");
-  const QString black = blackOutside(plain.image, grown(plain.outlines, 2));
   EXPECT_TRUE(black.isEmpty()) << black.toStdString();
   // Beside the figure the backdrop shows; the figure itself is within the cut.
   const QRect box = desktop_.rect(character);
@@ -347,10 +356,15 @@ TEST_F(CompanionShapeDesktop, WithoutACompositorOnlyTheDrawnShapesShowAndPicomBr
     }
     return true;
   })) << "the windows were not cut again";
-  QTest::qWait(300);
-  const Shot again = shoot(windows);
+  // The frames the program draws for the cut, which a busy machine delays.
+  Shot again;
+  QString blackAgain;
+  waitUntil([&] {
+    again = shoot(windows);
+    blackAgain = blackOutside(again.image, grown(again.outlines, 2));
+    return blackAgain.isEmpty();
+  });
   save(again.image, "after-picom.png");
-  const QString blackAgain = blackOutside(again.image, grown(again.outlines, 2));
   EXPECT_TRUE(blackAgain.isEmpty()) << blackAgain.toStdString();
 }
 

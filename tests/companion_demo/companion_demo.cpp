@@ -4,6 +4,7 @@
 //   size small|medium|large   corner bottomRight|bottomLeft|topRight|topLeft
 //   above on|off              restore X Y (y-up points)
 //   bubble TITLE              greet TEXT (the greeting bubble)
+//   settle (both bubbles come in whole at once)
 //   frame                     quit
 #include <unistd.h>
 #include <QApplication>
@@ -14,6 +15,7 @@
 
 #include "bubbles/bubble_panel.h"
 #include "bubbles/bubble_panel_controller.h"
+#include "bubbles/bubble_view.h"
 #include "bubbles/companion_window_anchor.h"
 #include "bubbles/greeting_bubble_controller.h"
 #include "companion/animator/glimmet_animator.h"
@@ -166,6 +168,11 @@ int main(int argc, char** argv) {
       } else if (command == "greet") {
         greeting.show(words.mid(1).join(' '), BubbleStyle::soft, 60);
         say(QString("greeting %1").arg(greeting.panel().winId()));
+      } else if (command == "settle") {
+        // The speech bubble's pop-in and the greeting's fade-in end at once.
+        bubble.view().finishAppearance();
+        greeting.finishAnimations();
+        say("settled");
       } else if (command == "restore") {
         window.restore(CompanionPosition{words.value(1).toDouble(), words.value(2).toDouble(),
                                          std::nullopt, 2});

@@ -1,9 +1,11 @@
 // Every action assistive technology can do on a control of the settings
-// window, done through Qt's own interfaces, does what a click on the control
-// (for a number or a time, its Up or Down key) does: the same settings,
-// reminders and commands, the same tab, the same menu or dialog, and the
-// window showing the same afterwards. The bridge's increase and decrease of
-// a value are done through the bridge itself in the screen reader's tests.
+// window, done through Qt's own interfaces, does what a click on the
+// control (for an increase or a decrease it lists, its Up or Down key)
+// does: the same settings, reminders and commands, the same tab, the same
+// menu or dialog, and the window showing the same afterwards. The increase
+// and decrease Qt's bridge makes of every value are done through the bridge
+// itself, on every field, in the screen reader's tests
+// (app/screen_reader_settings_test).
 #include <QAccessible>
 #include <QMenu>
 #include <QTimer>
@@ -19,37 +21,17 @@
 namespace pimble {
 namespace {
 
-// A value set one of its own steps up or down, through its value interface.
-const QString stepUp = QStringLiteral("step up");
-const QString stepDown = QStringLiteral("step down");
-
-// What can be done with the element: the actions it lists, and for a value
-// a step either way. Taking the focus is left out: it changes nothing.
+// What the element lists that it can do. Taking the focus is left out: it
+// changes nothing.
 QStringList actions(QAccessibleInterface* e) {
   QStringList names = e->actionInterface() ? e->actionInterface()->actionNames() : QStringList{};
   names.removeAll(QAccessibleActionInterface::setFocusAction());
-  if (e->valueInterface() != nullptr) names << stepUp << stepDown;
   return names;
 }
 
 bool isStep(const QString& name) {
-  return name == stepUp || name == stepDown ||
-         name == QAccessibleActionInterface::increaseAction() ||
+  return name == QAccessibleActionInterface::increaseAction() ||
          name == QAccessibleActionInterface::decreaseAction();
-}
-bool isUp(const QString& name) {
-  return name == stepUp || name == QAccessibleActionInterface::increaseAction();
-}
-
-// Does it: an action it lists, or a step of the size its value names.
-void perform(QAccessibleInterface* e, const QString& name) {
-  if (name != stepUp && name != stepDown) return e->actionInterface()->doAction(name);
-  QAccessibleValueInterface* value = e->valueInterface();
-  bool ok = false;
-  const double step = value->minimumStepSize().toDouble(&ok);
-  EXPECT_TRUE(ok && step > 0) << "a value names the step its keys take";
-  const double now = value->currentValue().toDouble(&ok);
-  if (ok) value->setCurrentValue(now + (name == stepDown ? -step : step));
 }
 
 class AccessibleActionsTest : public testing::SettingsFixture {
@@ -110,12 +92,8 @@ class AccessibleActionsTest : public testing::SettingsFixture {
     shown_.clear();
     closer_.start();
     act();
-    const auto buttons = window()->findChildren<QAbstractButton*>();
-    for (int i = 0; i < 50; ++i) {
-      QCoreApplication::processEvents();
-      if (std::none_of(buttons.begin(), buttons.end(), [](auto* b) { return b->isDown(); })) break;
-      QTest::qWait(10);
-    }
+    QCoreApplication::processEvents();
+    testing::waitForPressesLetGo(window());
     QCoreApplication::processEvents();
     // What came up at once (a combo box's list) is noted here too: on a
     // busy machine the closer need not have run since.
@@ -155,7 +133,8 @@ class AccessibleActionsTest : public testing::SettingsFixture {
       w = window()->childAt(at);
       at = w->mapFrom(window(), at);
     } else if (isStep(action)) {
-      return QTest::keyClick(w, isUp(action) ? Qt::Key_Up : Qt::Key_Down);
+      return QTest::keyClick(
+          w, action == QAccessibleActionInterface::increaseAction() ? Qt::Key_Up : Qt::Key_Down);
     } else {
       at = qobject_cast<QAbstractButton*>(w) ? QPoint(std::min(8, w->width() / 2), w->height() / 2)
                                              : w->rect().center();
@@ -212,7 +191,8 @@ class AccessibleActionsTest : public testing::SettingsFixture {
             how(on);
           });
         };
-        const std::string acted = act([&](QAccessibleInterface* on) { perform(on, action); });
+        const std::string acted =
+            act([&](QAccessibleInterface* on) { on->actionInterface()->doAction(action); });
         restore();
         const std::string clicked = act([&](QAccessibleInterface* on) { byHand(on, action); });
         restore();

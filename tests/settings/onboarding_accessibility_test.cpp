@@ -11,6 +11,7 @@
 #include "settings/tour/progress_dots.h"
 #include "settings/tour_fixture.h"
 #include "support/accessible_walk.h"
+#include "support/show_count.h"
 #include "ui/accessibility/decoration.h"
 
 namespace pimble {
@@ -28,19 +29,6 @@ using testing::elementsOf;
 QString key(QAccessibleInterface* a) {
   return testing::roleName(a->role()) + u'|' + name(a) + u'|' + a->object()->objectName();
 }
-
-// How often a widget came on screen.
-class Shows : public QObject {
- public:
-  explicit Shows(QWidget* w) { w->installEventFilter(this); }
-  int count = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    count += e->type() == QEvent::Show;
-    return false;
-  }
-};
 
 class OnboardingAccessibilityTest : public testing::TourFixture {
  protected:
@@ -95,7 +83,7 @@ class OnboardingAccessibilityTest : public testing::TourFixture {
 // once the window has the keyboard; the keyboard stays where it is.
 TEST_F(OnboardingAccessibilityTest, EachPageIsToldAsItComesOnceTheWindowHasTheKeyboard) {
   tour().window()->hide();
-  Shows shows(view().pageNotice());
+  testing::ShowCount told(view().pageNotice());
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view().pageNotice());
   EXPECT_EQ(a->role(), QAccessible::Notification);
   EXPECT_EQ(name(a), "Meet Pimble, Step 1 of 7");
@@ -104,22 +92,22 @@ TEST_F(OnboardingAccessibilityTest, EachPageIsToldAsItComesOnceTheWindowHasTheKe
   // and only then.
   QApplication::setActiveWindow(nullptr);
   tour().window()->show();
-  EXPECT_EQ(shows.count, 0) << "told before the window has the keyboard";
+  EXPECT_EQ(told.shows, 0) << "told before the window has the keyboard";
   QApplication::setActiveWindow(tour().window());
-  EXPECT_EQ(shows.count, 1);
+  EXPECT_EQ(told.shows, 1);
   QApplication::setActiveWindow(nullptr);
   QApplication::setActiveWindow(tour().window());
-  EXPECT_EQ(shows.count, 1) << "told again on coming back to the window";
+  EXPECT_EQ(told.shows, 1) << "told again on coming back to the window";
 
   // Forward, back, and the awareness page passed by: each page once.
   next();
-  EXPECT_EQ(shows.count, 2);
+  EXPECT_EQ(told.shows, 2);
   EXPECT_EQ(name(a), "What should Pimble help with?, Step 2 of 7");
   next();
   next();
   EXPECT_EQ(name(a), "Your day, Step 5 of 7");
   back();
-  EXPECT_EQ(shows.count, 5);
+  EXPECT_EQ(told.shows, 5);
   EXPECT_EQ(name(a), "How should Pimble talk?, Step 3 of 7");
   EXPECT_EQ(QApplication::focusWidget(), view().primaryButton());
   QAccessibleInterface* dots = QAccessible::queryAccessibleInterface(view().dots());
@@ -131,7 +119,7 @@ TEST_F(OnboardingAccessibilityTest, EachPageIsToldAsItComesOnceTheWindowHasTheKe
   QApplication::setActiveWindow(nullptr);
   tour().window()->show();
   QApplication::setActiveWindow(tour().window());
-  EXPECT_EQ(shows.count, 6);
+  EXPECT_EQ(told.shows, 6);
 }
 
 // The pose and the bullets are drawn, not elements; dividers are
@@ -189,8 +177,7 @@ TEST_F(OnboardingAccessibilityTest, EveryActionAControlListsDoesWhatAClickDoes) 
             EXPECT_TRUE(control->hasFocus());
           } else if (!byClick) {
             a->actionInterface()->doAction(action);
-            // A press is a click shown for a tenth of a second.
-            QTest::qWait(150);
+            testing::waitForPressesLetGo(tour().window());
           } else if (action != focus) {
             if (button == nullptr) return std::string("no click to compare with");
             testing::click(button);

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <algorithm>
 
+#include "support/desktop_peers.h"
+
 namespace pimble::testing {
 
 void click(QAbstractButton* button) {
@@ -13,6 +15,17 @@ void click(QAbstractButton* button) {
   ASSERT_TRUE(button->isEnabled());
   const QPoint at(std::min(8, button->width() / 2), button->height() / 2);
   QTest::mouseClick(button, Qt::LeftButton, {}, at);
+}
+
+void waitForPressesLetGo(QWidget* window) {
+  QStringList down;
+  const bool letGo = waitUntil([&] {
+    down.clear();
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+      if (b->isDown()) down << b->objectName() + u' ' + b->text() + u' ' + b->accessibleName();
+    return down.isEmpty();
+  });
+  EXPECT_TRUE(letGo) << "still shown pressed: " << down.join(", ").toStdString();
 }
 
 QString shownText(const QString& text, Qt::TextFormat format) {

@@ -45,6 +45,12 @@ namespace pimble::testing {
 // edge, which is on a check box's indicator and inside any button.
 void click(QAbstractButton* button);
 
+// Waits until no button of `window` shows itself pressed: a press done
+// through assistive technology is a click shown pressed for a moment, and
+// the click comes as it is let go. Fails, naming the buttons still down,
+// where one stays down.
+void waitForPressesLetGo(QWidget* window);
+
 // What a label (a tooltip is one) shows of `text` in that format, as
 // assistive technology reads it off: Qt takes text that looks like markup
 // for rich text unless told otherwise.

@@ -234,9 +234,11 @@ std::vector<AccessibleElement> AccessibilityBus::tree(qint64 pid,
 std::optional<AccessibleElement> AccessibilityBus::element(
     qint64 pid, const QString& role, const QString& name, std::chrono::milliseconds timeout) const {
   std::optional<AccessibleElement> found;
+  // One wait: each look reads the tree as it stands, without a wait of its
+  // own for the program to come on the bus.
   waitUntil(
       [&] {
-        for (const AccessibleElement& e : tree(pid, timeout)) {
+        for (const AccessibleElement& e : tree(pid, std::chrono::milliseconds(0))) {
           if (e.role == role && e.name == name) {
             found = e;
             return true;

@@ -10,12 +10,14 @@ namespace {
 TEST(XcbScreen, WithoutAServerOrScreenNothingIsOpen) {
   // No server listens on this display number.
   EXPECT_EQ(XcbScreen::open(QStringLiteral(":64999")).connection, nullptr);
+  EXPECT_FALSE(XcbScreen::answers(QStringLiteral(":64999")));
   if (auto why = testing::missingX()) GTEST_SKIP() << *why;
   // The server is there, the screen is not: the connection is not kept.
   const QString display = qEnvironmentVariable("DISPLAY");
   const XcbScreen absent = XcbScreen::open(display + QStringLiteral(".7"));
   EXPECT_EQ(absent.connection, nullptr);
   EXPECT_EQ(absent.root, 0u);
+  EXPECT_FALSE(XcbScreen::answers(display + QStringLiteral(".7")));
 }
 
 TEST(XcbScreen, FindsTheRootOfTheDisplaysScreen) {
@@ -32,6 +34,7 @@ TEST(XcbScreen, FindsTheRootOfTheDisplaysScreen) {
     EXPECT_EQ(screen.root, root);
     EXPECT_EQ(screen.screenNumber, 0);
     xcb_disconnect(screen.connection);
+    EXPECT_TRUE(XcbScreen::answers(display)) << display.toStdString();
   }
 }
 

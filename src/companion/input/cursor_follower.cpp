@@ -39,13 +39,10 @@ CursorFollower::Environment CursorFollower::liveEnvironment() {
   return env;
 }
 
-CursorFollower::CursorFollower(Environment environment) : env_(std::move(environment)) {
-  timer_.setTimerType(Qt::PreciseTimer);
-  timer_.setSingleShot(true);
-  QObject::connect(&timer_, &QTimer::timeout, [this] { sample(); });
-}
+CursorFollower::CursorFollower(Environment environment) : env_(std::move(environment)) {}
 
 CursorFollower::~CursorFollower() {
+  nextSample_.cancel();
   if (watchingMotion_ && env_.stopWatchingMotion) env_.stopWatchingMotion();
 }
 
@@ -61,7 +58,7 @@ void CursorFollower::stop() {
   if (!following_) return;
   following_ = false;
   fast_ = false;
-  timer_.stop();
+  nextSample_.cancel();
   nextDelay_.reset();
   if (watchingMotion_) {
     watchingMotion_ = false;
@@ -128,7 +125,10 @@ void CursorFollower::schedule(double now) {
   // The recentre comes on time even while resting.
   if (recentreAt_) delay = std::min(delay, std::max(0.0, *recentreAt_ - now));
   nextDelay_ = delay;
-  if (env_.sampleOnTimer) timer_.start(int(std::ceil(delay * 1000)));
+  // In whole milliseconds, rounded up: a sample never comes before it is due.
+  nextSample_.cancel();
+  if (env_.sampleOnTimer)
+    nextSample_ = QtScheduler().after(std::ceil(delay * 1000) / 1000, [this] { sample(); });
 }
 
 void CursorFollower::handleMovement(double now, QPointF cursor) {

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QPointF>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "companion/layers/scheduler.h"
 
 namespace pimble {
 
@@ -31,7 +32,8 @@ class CursorFollower {
     std::function<double()> uptime;
     // The pointer in y-up screen points, or none when it cannot be read.
     std::function<std::optional<QPointF>()> cursor;
-    // Sample on a timer of our own; tests turn it off and call sample().
+    // Sample on the character's clock (the layers' scheduler); tests turn
+    // it off and call sample().
     bool sampleOnTimer = true;
     // Asks to be told once of the pointer's next movement; false when the
     // desktop cannot tell. `stopWatchingMotion` drops the request.
@@ -86,7 +88,7 @@ class CursorFollower {
   void schedule(double now);
 
   Environment env_;
-  QTimer timer_;
+  ScheduledWork nextSample_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool following_ = false;
   bool fast_ = false;
