@@ -85,6 +85,28 @@ TEST_F(ReminderRoad, AReminderTakesTheKeyboardOnlyWhileAScreenReaderIsOn) {
   EXPECT_FALSE(c.bubble().panel().acceptsFocus());
 }
 
+// The quick actions the user opened hold nothing back: a reminder falling
+// due over them takes their bubble and the keyboard they were given, and
+// their close, counted from their opening, leaves it on screen.
+TEST_F(ReminderRoad, AReminderDueOverTheQuickActionsTakesTheirBubbleAndKeyboard) {
+  seedDue({{ReminderKind::stretch, 8}});
+  AppController& c = started();
+  c.showQuickActions();
+  ASSERT_EQ(c.bubble().model().content().kase(), BubbleContent::Case::quickActions);
+  ASSERT_TRUE(c.bubble().panel().acceptsFocus());
+  time.advance(Seconds(8));
+  ASSERT_TRUE(showsReminder(reminder(ReminderKind::stretch)));
+  EXPECT_TRUE(c.bubble().panel().acceptsFocus());
+  EXPECT_FALSE(c.pendingCloseDue());
+  time.advance(Seconds(AppController::quickActionsCloseDelay));
+  EXPECT_TRUE(showsReminder(reminder(ReminderKind::stretch)));
+  EXPECT_TRUE(c.bubble().panel().acceptsFocus());
+  // Answered, it leaves no quick actions behind to come back.
+  c.bubble().model().onDone();
+  EXPECT_FALSE(c.bubble().isShown());
+  EXPECT_EQ(c.bubbleUse(), BubbleUse::none);
+}
+
 TEST_F(ReminderRoad, TheTimeOutWaitsFifteenSecondsAtLeastAndCountsNothing) {
   for (auto [setting, expected] : {std::pair{0, 15.0}, {5, 15.0}, {15, 15.0}, {16, 16.0}}) {
     SCOPED_TRACE(setting);

@@ -29,8 +29,7 @@ class ScreenReaderBubblesTest : public ScreenReaderTest {
     stretch.soundEnabled = false;
     stretch.snoozeMinutes = snoozeMinutes;
     ScheduleSnapshot schedule;
-    due_ = systemNow() + Seconds(seconds);
-    schedule.runtime[stretch.id.string()].nextDue = due_;
+    schedule.runtime[stretch.id.string()].nextDue = systemNow() + Seconds(seconds);
     store.save(RemindersFile{{stretch}}, "reminders");
     store.save(schedule, "schedule");
   }
@@ -106,7 +105,6 @@ class ScreenReaderBubblesTest : public ScreenReaderTest {
     return contents(data_ + "/progress.json").contains("\"stretch\": 1");
   }
 
-  Date due_;
   QString typed_;
   std::unique_ptr<ScopedProcess> terminal_;
 };
@@ -264,7 +262,8 @@ TEST_F(ScreenReaderBubblesTest, TheQuickActionsAreReadAsTheyTakeTheKeyboard) {
 // which is read. No screen reader needs to be on for that.
 TEST_F(ScreenReaderBubblesTest, AReminderOverTheQuickActionsKeepsTheKeyboardAndIsRead) {
   if (auto why = missingProgram("xterm")) GTEST_SKIP() << *why;
-  seedStretchSoon(25);
+  constexpr double lead = 25;
+  seedStretchSoon(lead);
   listen();
   if (IsSkipped()) return;
   const QString terminal = startTerminal();
@@ -272,22 +271,37 @@ TEST_F(ScreenReaderBubblesTest, AReminderOverTheQuickActionsKeepsTheKeyboardAndI
   auto pimble = start();
   const QString character = pimble->shownCharacter(20s);
   ASSERT_FALSE(character.isEmpty()) << "the character was not shown where it was put";
+  // The program counted the countdown from its start, just before the
+  // character came, the time before it ran counting for none: however long
+  // Orca and the terminal took, the reminder falls due about then.
+  const Date due = systemNow() + Seconds(lead);
   ASSERT_TRUE(reader_->settles());
-  // Opened some seconds before the reminder is due: they would close after 12.
-  ASSERT_GT(std::chrono::duration<double>(due_ - systemNow()).count(), 8)
-      << "the character came too late";
-  while (due_ - systemNow() > Seconds(8)) pause(100ms);
-  const int from = reader_->mark();
-  runTool("xdotool",
-          {"mousemove", "--window", character, "84", "90", "click", "--repeat", "2", "1"});
-  QString bubble;
-  ASSERT_TRUE(waitUntil([&] {
-    bubble = bubbleWindow(*pimble);
-    return !bubble.isEmpty() && keyboardWindow() == bubble;
-  })) << "the quick actions did not take the keyboard";
-  runTool("xdotool", {"key", "Tab", "Tab"});
   const QString message = QStringLiteral("Reach up high and stretch it out.");
-  ASSERT_TRUE(reader_->says(message, from, 20s)) << reader_->transcript(from);
+  const int from = reader_->mark();
+  // A double click opens the quick actions, or opens them anew with their
+  // close counted again; over the reminder it offers nothing, and the
+  // reminder keeps the keyboard.
+  QString bubble;
+  auto open = [&] {
+    runTool("xdotool",
+            {"mousemove", "--window", character, "84", "90", "click", "--repeat", "2", "1"});
+    return waitUntil([&] {
+      bubble = bubbleWindow(*pimble);
+      return !bubble.isEmpty() && keyboardWindow() == bubble;
+    });
+  };
+  // Opened about half their time before the reminder is due, and opened
+  // anew while they wait for it: however late a busy machine starts the
+  // program or wakes it, the reminder comes over them.
+  while (due - systemNow() > Seconds(6)) pause(100ms);
+  ASSERT_TRUE(open()) << "the quick actions did not take the keyboard";
+  runTool("xdotool", {"key", "Tab", "Tab"});
+  bool heard = false;
+  const Date giveUp = systemNow() + Seconds(90);
+  while (!(heard = reader_->says(message, from, 9s)) && systemNow() < giveUp)
+    ASSERT_TRUE(open()) << "the reminder came while the quick actions were closed:"
+                        << reader_->transcript(from);
+  ASSERT_TRUE(heard) << reader_->transcript(from);
   EXPECT_TRUE(saidInOrder({"alert", "Stretch " + message, "Done: Stretch push button"}, from))
       << reader_->transcript(from);
   EXPECT_EQ(keyboardWindow(), bubble) << "the keyboard left the bubble";

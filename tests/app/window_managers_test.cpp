@@ -423,17 +423,25 @@ TEST_F(OwnDesktopTest, UnderIceWMAltTabGoesFromApplicationToApplication) {
   click(first, QPoint(20, 20));
   QString bubble;
   ASSERT_TRUE(waitUntil([&] { return !(bubble = bubbleOf(pimble)).isEmpty(); }, 30s));
-  pause(500ms);
-  // Each press goes from one application to the other, never to Pimble.
+  // Offered to no window switcher: it came by itself.
+  auto offered = [&] {
+    return runTool("xprop", {"-id", bubble, "WM_PROTOCOLS"}).value_or("").contains("FOCUS");
+  };
+  EXPECT_FALSE(offered());
+  // Each press goes from one application to the other, never to Pimble:
+  // the first window it makes active is the other application.
   auto altTabAlternates = [&](int presses) {
     QString was = activeWindow();
     for (int press = 0; press < presses; ++press) {
       SCOPED_TRACE(press);
       runTool("xdotool", {"key", "alt+Tab"});
-      pause(500ms);
-      const QString now = activeWindow();
+      QString now;
+      const bool moved = waitUntil([&] {
+        now = activeWindow();
+        return !now.isEmpty() && now != was;
+      });
+      EXPECT_TRUE(moved) << "still " << was.toStdString();
       EXPECT_TRUE(now == first || now == second) << now.toStdString();
-      EXPECT_NE(now.toStdString(), was.toStdString());
       was = now;
     }
   };
@@ -447,9 +455,15 @@ TEST_F(OwnDesktopTest, UnderIceWMAltTabGoesFromApplicationToApplication) {
   ASSERT_FALSE(character.isEmpty()) << "the character was not shown where it was put";
   runTool("xdotool",
           {"mousemove", "--window", character, "84", "90", "click", "--repeat", "2", "1"});
-  ASSERT_TRUE(waitUntil([&] { return activeWindow() == bubbleOf(pimble); }));
+  ASSERT_TRUE(waitUntil([&] {
+    bubble = bubbleOf(pimble);
+    return !bubble.isEmpty() && activeWindow() == bubble;
+  }));
+  ASSERT_TRUE(offered());
+  // The window manager makes the application active before the program
+  // hears of it: the switcher is used once the bubble is no longer offered.
   runTool("xdotool", {"windowactivate", "--sync", first});
-  pause(500ms);
+  ASSERT_TRUE(waitUntil([&] { return !offered(); })) << "the bubble is still offered the keyboard";
   altTabAlternates(6);
 }
 
