@@ -109,6 +109,7 @@ void AppController::start() {
   bubble_->reduceMotion = reduceMotion;
   greeting_->reduceMotion = reduceMotion;
   bubble_->screenReader = [this] { return desktop_.screenReader && desktop_.screenReader->isOn(); };
+  bubble_->onKey = [this] { bubbleKeyPressed(); };
 
   greeter_.memory =
       store_.load<GreetingDirector::Memory>("greetings").value_or(GreetingDirector::Memory{});

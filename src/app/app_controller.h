@@ -310,8 +310,11 @@ class AppController : public QObject {
   void scheduleInfoBubbleClose(double seconds);
   void replacePendingClose(double seconds, std::function<void()> work);
   // Presenting a reminder or check-in, previewing a check-in or opening the
-  // intention form cancels the pending close.
+  // intention form cancels the pending close. With a screen reader on, each
+  // key the user presses in the bubble starts its time again: its user
+  // reads the bubble by moving through it.
   void cancelPendingClose();
+  void bubbleKeyPressed();
   std::optional<Date> pendingCloseDue() const { return dueDateOf(pendingClose_); }
 
   // Applies one settings value field by field against the last applied one.
@@ -552,6 +555,9 @@ class AppController : public QObject {
   // The pending close of a short-lived bubble (information, quick actions,
   // the check-in preview): at most one.
   std::unique_ptr<ScheduledCall> pendingClose_;
+  // Its length and what it does, for starting it again.
+  double pendingCloseSeconds_ = 0;
+  std::shared_ptr<std::function<void()>> pendingCloseWork_;
 
   // The awareness road.
   std::unique_ptr<ScheduledCall> checkInTimeout_;

@@ -141,11 +141,18 @@ void AppController::scheduleInfoBubbleClose(double seconds) {
 }
 
 void AppController::replacePendingClose(double seconds, std::function<void()> work) {
-  pendingClose_ = time_.callAfter(Seconds(seconds), Seconds(0.1), [this, work = std::move(work)] {
+  pendingCloseSeconds_ = seconds;
+  pendingCloseWork_ = std::make_shared<std::function<void()>>(std::move(work));
+  pendingClose_ = time_.callAfter(Seconds(seconds), Seconds(0.1), [this, work = pendingCloseWork_] {
     // The handle goes first: `work` may schedule the next close.
     auto keep = std::move(pendingClose_);
-    work();
+    (*work)();
   });
+}
+
+void AppController::bubbleKeyPressed() {
+  if (pendingClose_ == nullptr || !desktop_.screenReader || !desktop_.screenReader->isOn()) return;
+  replacePendingClose(pendingCloseSeconds_, *pendingCloseWork_);
 }
 
 void AppController::cancelPendingClose() {

@@ -39,9 +39,8 @@ class BubbleContent {
   }
 
   // Whether the user asked for this content (the quick actions, an intention
-  // form they opened) rather than the program showing it on its own. Only
-  // content the user asked for takes the keyboard when it appears, so a
-  // bubble popping up never steals the keys of whatever the user is typing in.
+  // form they opened) rather than the program showing it on its own; what
+  // that means for the keyboard, BubblePanelController::keyboardFor says.
   bool isUserOpened() const;
 
  private:

@@ -21,8 +21,8 @@ BubbleContentWidget::BubbleContentWidget(BubbleModel& model, QWidget* parent)
   // click made active before the reader got to the click, the reader takes
   // in silence, and then reads only what the keyboard enters inside it; and
   // new content is new to it, also where the keyboard was in the old. A
-  // bubble that comes by itself is read only where it takes the keyboard:
-  // with a screen reader on (BubblePanelController).
+  // bubble that comes by itself is said as it comes, without the keyboard,
+  // and is no alert once the keyboard comes to it (BubblePanelController).
   accessibility::setRole(this, QAccessible::AlertMessage);
 }
 

@@ -1,6 +1,7 @@
 #include "bubbles/bubble_panel.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -37,6 +38,10 @@ BubblePanel::BubblePanel()
   connect(&PanelKeyboard::instance(), &PanelKeyboard::otherWindowActivated, this, [this] {
     if (acceptsFocus_ && isVisible()) refuseFocus();
   });
+  connect(&PanelKeyboard::instance(), &PanelKeyboard::keyboardArrived, this,
+          [this](const QWidget* panel, std::uint32_t time) {
+            if (panel == this) keys_.arrived(time);
+          });
 }
 
 BubblePanel::~BubblePanel() {
@@ -44,6 +49,9 @@ BubblePanel::~BubblePanel() {
 }
 
 void BubblePanel::setView(BubbleView* view) {
+  // Ahead of the view's own filter, which presses a button on Return and
+  // Escape: a key on its way must not reach it.
+  qApp->installEventFilter(this);
   view_ = view;
   view_->setParent(this);
   view_->setGeometry(0, 0, width(), height());
@@ -112,7 +120,22 @@ void BubblePanel::setVisible(bool visible) {
   if (visible) X11WindowState::applyStates(*this, alwaysOnTop_);
 }
 
+bool BubblePanel::keyOnItsWay(QObject* receiver, const QKeyEvent& event) {
+  // Qt hands a key to the focused control first, then up to its window.
+  QWidget* first = QApplication::focusWidget();
+  if (first == nullptr || first->window() != this) first = this;
+  if (receiver != first) return false;
+  const bool press = event.type() == QEvent::KeyPress;
+  if (keys_.stale(event.key(), press, event.isAutoRepeat(), std::uint32_t(event.timestamp())))
+    return true;
+  if (press && onKey) onKey();
+  return false;
+}
+
 bool BubblePanel::eventFilter(QObject* watched, QEvent* event) {
+  if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+      watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
+    return keyOnItsWay(watched, *static_cast<QKeyEvent*>(event));
   if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this) {
     if (!acceptsFocus_) takeFocus();

@@ -4,15 +4,20 @@
 #include <functional>
 #include <memory>
 
+#include "companion/window/keys_on_their_way.h"
+
+class QKeyEvent;
+
 namespace pimble {
 
 class BubbleView;
 class WindowShape;
 
 // The speech bubble's window: frameless, translucent, out of the taskbar.
-// It starts out refusing the keyboard, so a bubble the program shows on its
-// own never takes the keys from whatever the user is typing in; a click on
-// it (or content the user asked for) lets it take the keyboard.
+// It starts out refusing the keyboard, so that showing it takes no keys
+// from whatever the user is typing in; a click on it lets it take the
+// keyboard, and BubblePanelController::keyboardFor says when else it does.
+// A key that was on its way as the keyboard came answers nothing in it.
 class BubblePanel : public QWidget {
   Q_OBJECT
  public:
@@ -36,6 +41,8 @@ class BubblePanel : public QWidget {
 
   // The shown window moved, by the program or the window manager.
   std::function<void()> onMoved;
+  // The user pressed a key in the bubble, one meant for it.
+  std::function<void()> onKey;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,11 +52,15 @@ class BubblePanel : public QWidget {
  private:
   void setFlag(Qt::WindowType flag, bool on);
   void updateShape();
+  // Whether a key event reaching the bubble was on its way before the
+  // keyboard came; judged once, as it reaches its first receiver.
+  bool keyOnItsWay(QObject* receiver, const QKeyEvent& event);
 
   BubbleView* view_ = nullptr;
   bool acceptsFocus_ = false;
   bool alwaysOnTop_ = true;
   std::unique_ptr<WindowShape> shape_;
+  KeysOnTheirWay keys_;
 };
 
 }  // namespace pimble

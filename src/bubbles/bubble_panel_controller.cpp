@@ -5,9 +5,12 @@
 #include "bubbles/bubble_content_widget.h"
 #include "bubbles/bubble_panel.h"
 #include "bubbles/bubble_placement.h"
+#include "bubbles/bubble_text.h"
 #include "bubbles/bubble_view.h"
 #include "companion/window/close_request.h"
 #include "companion/window/panel_keyboard.h"
+#include "ui/accessibility/accessibility.h"
+#include "ui/accessibility/announcer.h"
 
 namespace pimble {
 
@@ -28,17 +31,23 @@ BubblePanelController::BubblePanelController(std::shared_ptr<CompanionAnchor> co
     layoutNearCompanion();
   };
   redirectCloseRequests(*panel_, [this] { view_->dismiss(); });
+  announcer_ = new accessibility::Announcer(panel_.get());
+  panel_->onKey = [this] {
+    if (onKey) onKey();
+  };
 }
 
 BubblePanelController::~BubblePanelController() = default;
 
+BubblePanelController::Keyboard BubblePanelController::keyboardFor(const BubbleContent& content,
+                                                                   bool screenReader) {
+  if (content.isUserOpened()) return Keyboard::takes;
+  return screenReader ? Keyboard::atPause : Keyboard::leaves;
+}
+
 void BubblePanelController::show(BubbleContent content, BubbleStyle style) {
   if (willShow) willShow();
-  const bool userOpened = content.isUserOpened();
-  // A screen reader reads a bubble only as the keyboard comes into it, and
-  // its user answers by keys alone: with one on, a bubble that comes by
-  // itself takes the keyboard too.
-  const bool forReader = !userOpened && screenReader && screenReader();
+  const Keyboard keyboard = keyboardFor(content, screenReader && screenReader());
   const BubbleContentWidget* before = view_->contentWidget();
   model_->setStyle(style);
   model_->setContent(std::move(content));
@@ -53,7 +62,7 @@ void BubblePanelController::show(BubbleContent content, BubbleStyle style) {
     if (companion_ != nullptr) panel_->setAlwaysOnTop(companion_->alwaysOnTop());
     // A window manager reads whether the window takes the keyboard as it
     // takes the window in.
-    if (userOpened || forReader)
+    if (keyboard == Keyboard::takes)
       panel_->takeFocus();
     else
       panel_->refuseFocus();
@@ -61,24 +70,58 @@ void BubblePanelController::show(BubbleContent content, BubbleStyle style) {
     panel_->show();
     panel_->raise();
   }
+  BubbleContentWidget* c = view_->contentWidget();
   // A bubble that has the keyboard keeps it, whatever replaces its content:
   // the user is answering in it.
-  if (userOpened || forReader || panel_->acceptsFocus()) {
+  if (keyboard == Keyboard::takes || panel_->acceptsFocus()) {
+    PanelKeyboard::instance().cancelTypingPause();
     panel_->takeFocus();
     // Only new content moves the keyboard, into it, where a screen reader
     // reads it as new; a refresh leaves it where the user put it.
-    BubbleContentWidget* c = view_->contentWidget();
     if (c != nullptr && c != before) c->focusFirstField();
+  } else {
+    if (c != before) announce();
+    if (keyboard == Keyboard::atPause)
+      PanelKeyboard::instance().atTypingPause([this] { takeAtPause(); });
+    else
+      PanelKeyboard::instance().cancelTypingPause();
+  }
+  if (first) view_->appear();
+}
+
+void BubblePanelController::announce() {
+  const BubbleContentWidget* content = view_->contentWidget();
+  if (content == nullptr) return;
+  // Its texts as they read in the bubble: the title, then the rest.
+  QStringList texts;
+  for (const BubbleText* text : content->findChildren<BubbleText*>())
+    if (text->isVisibleTo(content) && !text->text().isEmpty()) texts << text->text();
+  if (texts.isEmpty()) return;
+  const QString title = texts.takeFirst();
+  announcer_->set(title, texts.join(QLatin1Char(' ')));
+  announcer_->say();
+}
+
+void BubblePanelController::takeAtPause() {
+  if (!isShown_ || panel_->acceptsFocus()) return;
+  panel_->takeFocus();
+  if (BubbleContentWidget* c = view_->contentWidget()) {
+    // Said already as it came: no longer an alert, which a screen reader
+    // reads whole as the keyboard enters it, it reads only the control the
+    // keyboard comes to.
+    accessibility::setRole(c, QAccessible::Client);
+    c->focusFirstField();
   }
   // Nothing the user did asked for it: the keyboard is fetched once the
   // window is on screen.
-  if (forReader) PanelKeyboard::instance().takeOnceShown(*panel_);
-  if (first) view_->appear();
+  PanelKeyboard::instance().takeOnceShown(*panel_);
 }
 
 void BubblePanelController::hide() {
   if (!isShown_) return;
   isShown_ = false;
+  PanelKeyboard::instance().cancelTypingPause();
+  announcer_->quiet();
   // The answer being carried out may send the user to another
   // application: asked for before the bubble goes, a window manager goes
   // there straight, not first to the window before, as it does once the

@@ -9,6 +9,9 @@
 #include "bubbles/companion_anchor.h"
 
 namespace pimble {
+namespace accessibility {
+class Announcer;
+}
 
 class BubblePanel;
 class BubbleView;
@@ -35,11 +38,23 @@ class BubblePanelController {
   std::function<bool()> reduceMotion;
   // Whether a screen reader is on; empty: none is.
   std::function<bool()> screenReader;
+  // The user pressed a key in the bubble.
+  std::function<void()> onKey;
 
-  // Shows `content` in `style`. A bubble already shown is refreshed in
-  // place, without a new pop-in, and keeps the keyboard if it has it.
-  // Content the user asked for takes the keyboard, and so does any with a
-  // screen reader on; anything else waits for a click.
+  // Who takes the keyboard, decided here alone (a click on the bubble
+  // always gives it). Content the user asked for takes it as it shows: they
+  // are answering in it. Content that comes by itself leaves it where it is,
+  // so that it takes no key the user is typing, and is said as it comes to
+  // any screen reader listening. With a screen reader on, whose user answers
+  // by keys alone, it takes the keyboard at the user's first pause in
+  // typing. Only the desktop's word says one is on: under a screen reader
+  // started by hand the bubble is heard and the keyboard stays.
+  enum class Keyboard { takes, atPause, leaves };
+  static Keyboard keyboardFor(const BubbleContent& content, bool screenReader);
+
+  // Shows `content` in `style`, its keyboard as keyboardFor says. A bubble
+  // already shown is refreshed in place, without a new pop-in, and keeps
+  // the keyboard if it has it.
   void show(BubbleContent content, BubbleStyle style);
   void hide();
   // The user opened the shown bubble, perhaps from another program's window
@@ -54,11 +69,16 @@ class BubblePanelController {
 
  private:
   void unmap(bool giveBack);
+  // Says the new content that came without the keyboard.
+  void announce();
+  // The user paused in typing: the bubble that waited for it takes the keyboard.
+  void takeAtPause();
 
   std::shared_ptr<CompanionAnchor> companion_;
   std::unique_ptr<BubbleModel> model_;
   std::unique_ptr<BubblePanel> panel_;
-  BubbleView* view_ = nullptr;  // owned by the panel
+  BubbleView* view_ = nullptr;                     // owned by the panel
+  accessibility::Announcer* announcer_ = nullptr;  // owned by the panel
   bool isShown_ = false;
   // Where the bubble was put, and whether a window manager's move away from
   // there, once after showing, is still to be undone.

@@ -1,9 +1,12 @@
 // The user's hands on the character: clicks, double clicks, petting,
 // dragging, the eyes following the pointer, with real X input (xdotool) on
 // the real windows, fake time and fake desktop services.
+#include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 
 #include "app/awareness_fixture.h"
+#include "bubbles/bubble_panel.h"
 #include "bubbles/greeting_bubble_controller.h"
 #include "companion/input/cursor_follower.h"
 
@@ -218,6 +221,44 @@ TEST_F(ControllerTest, QuickActionsRemindPauseShowProgressAndOpenSettings) {
   EXPECT_FALSE(c.engine().active()->isEnabled);
   c.showQuickActions();
   EXPECT_EQ(c.bubbleUse(), BubbleUse::reminder);
+}
+
+// With a screen reader on, the user reads a bubble by moving through it:
+// each key starts its time again, for the quick actions, today's progress
+// and the check-in's preview; with none on, keys change nothing.
+TEST_F(ControllerTest, WithAScreenReaderOnKeysInTheBubbleKeepItOpen) {
+  seedQuietUser();
+  AppController& c = started();
+  std::uint32_t at = 1000;
+  auto tab = [&] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    press.setTimestamp(at += 4000);
+    QApplication::sendEvent(&c.bubble().panel(), &press);
+  };
+  // Keys every 4 s for 24 s, then none: closed once its time has passed.
+  auto keptOpen = [&](const std::function<void()>& open, double seconds) {
+    open();
+    for (int i = 0; i < 6; ++i) {
+      time.advance(Seconds(4));
+      tab();
+    }
+    EXPECT_TRUE(c.bubble().isShown());
+    time.advance(Seconds(seconds - 0.1));
+    EXPECT_TRUE(c.bubble().isShown());
+    time.advance(Seconds(0.2));
+    EXPECT_FALSE(c.bubble().isShown());
+  };
+  desktop.screenReader->on = true;
+  keptOpen([&] { c.showQuickActions(); }, AppController::quickActionsCloseDelay);
+  keptOpen([&] { c.showProgress(); }, AppController::progressCloseDelay);
+  keptOpen([&] { c.previewCheckIn(); }, AppController::previewCloseDelay);
+
+  desktop.screenReader->on = false;
+  c.showQuickActions();
+  time.advance(Seconds(8));
+  tab();
+  time.advance(Seconds(AppController::quickActionsCloseDelay - 8 + 0.1));
+  EXPECT_FALSE(c.bubble().isShown());
 }
 
 using ClickWhileAsked = AwarenessTest;

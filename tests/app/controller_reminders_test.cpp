@@ -70,14 +70,15 @@ TEST_F(ReminderRoad, ADueReminderSpeaksAndDoneIsCountedCheeredAndSaved) {
 }
 
 // What the desktop says of its screen reader reaches the bubble as each
-// reminder comes: with one on it takes the keyboard, else it leaves it.
+// reminder comes: with one on it takes the keyboard (at the user's first
+// pause in typing), else it leaves it.
 TEST_F(ReminderRoad, AReminderTakesTheKeyboardOnlyWhileAScreenReaderIsOn) {
   seedDue({{ReminderKind::water, 0}, {ReminderKind::stretch, 600}});
   make();
   desktop.screenReader->on = true;
   AppController& c = started();
   ASSERT_TRUE(showsReminder(reminder(ReminderKind::water)));
-  EXPECT_TRUE(c.bubble().panel().acceptsFocus());
+  EXPECT_TRUE(waitUntil([&] { return c.bubble().panel().acceptsFocus(); }));
   c.bubble().model().onDone();
   desktop.screenReader->on = false;
   time.advance(Seconds(601));

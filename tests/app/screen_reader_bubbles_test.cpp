@@ -1,6 +1,6 @@
-// The speech bubbles as a screen reader's user meets them: read as the
-// keyboard comes into them, with their title and message, their pickers by
-// their titles, and no picture met on the way.
+// The speech bubbles as a screen reader's user meets them: said as they
+// come, read as the keyboard comes into them, with their title and message,
+// their pickers by their titles, and no picture met on the way.
 #include "app/screen_reader_fixture.h"
 #include "bubbles/bubble_placement.h"
 #include "models/file_persistence.h"
@@ -115,9 +115,10 @@ class ScreenReaderOnBubblesTest : public ScreenReaderBubblesTest {
   ScreenReaderOnBubblesTest() { screenReaderOn_ = true; }
 };
 
-// A reminder that came by itself says nothing; a click gives it the
-// keyboard, and the screen reader reads its title and message once, then
-// the button the keyboard is on.
+// A reminder that came by itself is said as it comes, though the desktop
+// does not say a screen reader is on; a click gives it the keyboard, and
+// the screen reader reads its title and message once more, then the button
+// the keyboard is on.
 TEST_F(ScreenReaderBubblesTest, AClickedReminderIsReadWithItsTitleAndMessage) {
   seedStretchSoon();
   listen();
@@ -139,8 +140,9 @@ TEST_F(ScreenReaderBubblesTest, AClickedReminderIsReadWithItsTitleAndMessage) {
   EXPECT_EQ(texts.join(" | ").toStdString(), "Stretch | " + message.toStdString());
   EXPECT_EQ(picturesAndFrames(shown), std::vector<std::string>{});
 
+  ASSERT_TRUE(reader_->says(message)) << "not said as it came:" << reader_->transcript();
   ASSERT_TRUE(reader_->settles());
-  EXPECT_EQ(times(message, 0), 0) << "read as it came:" << reader_->transcript();
+  EXPECT_EQ(times(message, 0), 1) << reader_->transcript();
   const int from = reader_->mark();
   ASSERT_TRUE(bus_->press(pimble->pid(), "label", "Stretch"));
   ASSERT_TRUE(reader_->says("Done: Stretch push button", from)) << reader_->transcript(from);
@@ -218,13 +220,14 @@ TEST_F(ScreenReaderOnBubblesTest, AReminderThatComesByItselfIsReadAndAnsweredByK
   QString bubble;
   ASSERT_TRUE(waitUntil([&] { return !(bubble = bubbleWindow(*pimble)).isEmpty(); }, 30s))
       << "no reminder came";
-  // Read as it comes.
+  // Said as it comes; then the keyboard comes to its Done.
   ASSERT_TRUE(reader_->says(message, from, 6s)) << reader_->transcript(from);
-  EXPECT_TRUE(saidInOrder({"alert", "Stretch " + message, "Done: Stretch push button"}, from))
-      << reader_->transcript(from);
   EXPECT_TRUE(waitUntil([&] { return keyboardWindow() == bubble; }))
       << "the keyboard is in " << keyboardWindow().toStdString();
+  EXPECT_TRUE(reader_->says("Done: Stretch push button", from)) << reader_->transcript(from);
   ASSERT_TRUE(reader_->settles());
+  EXPECT_TRUE(saidInOrder({"Stretch", message, "Done: Stretch push button"}, from))
+      << reader_->transcript(from);
   EXPECT_EQ(times(message, from), 1) << reader_->transcript(from);
 
   int at = reader_->mark();
@@ -234,6 +237,68 @@ TEST_F(ScreenReaderOnBubblesTest, AReminderThatComesByItselfIsReadAndAnsweredByK
   runTool("xdotool", {"key", "Return"});
   EXPECT_TRUE(waitUntil([&] { return doneRecorded(); })) << "Return did not answer it";
   expectTypingReachesTheTerminal(terminal, QStringLiteral("afterwards"));
+}
+
+// With the screen reader on, a user typing steadily in a terminal as a
+// reminder comes hears it whole as it comes, and loses no key to it: the
+// keyboard moves into the bubble only once they stop typing, and nothing
+// they typed (spaces and Returns among it) answers it. Then Return does.
+TEST_F(ScreenReaderOnBubblesTest, TypingThroughAReminderLosesNoKeyAndAnswersNothing) {
+  if (auto why = missingProgram("xterm")) GTEST_SKIP() << *why;
+  seedStretchSoon(20);
+  listen();
+  if (IsSkipped()) return;
+  const QString terminal = startTerminal();
+  ASSERT_FALSE(terminal.isEmpty()) << "the terminal did not show";
+  auto pimble = start();
+  ASSERT_TRUE(pimble->showsWindow(20s));
+  ASSERT_TRUE(waitUntil([&] { return keyboardWindow() == terminal; })) << "the terminal has none";
+  ASSERT_GT(std::chrono::duration<double>(due_ - systemNow()).count(), 3)
+      << "the character came too late";
+  while (due_ - systemNow() > Seconds(3)) pause(100ms);
+  const int from = reader_->mark();
+  // About 13 s at a typist's pace, from 3 s before the reminder is due.
+  QString text;
+  for (int line = 0; line < 6; ++line) text += QStringLiteral("as i type on it goes\n");
+  runTool("xdotool", {"type", "--delay", "120", text}, 60s);
+  const QString message = QStringLiteral("Reach up high and stretch it out.");
+  QString bubble;
+  ASSERT_TRUE(waitUntil([&] { return !(bubble = bubbleWindow(*pimble)).isEmpty(); }))
+      << "no reminder came";
+  EXPECT_TRUE(waitUntil([&] { return keyboardWindow() == bubble; }))
+      << "the keyboard is in " << keyboardWindow().toStdString();
+  EXPECT_TRUE(waitUntil([&] { return contents(typed_).size() >= text.size(); }));
+  EXPECT_EQ(QString::fromUtf8(contents(typed_)).toStdString(), text.toStdString());
+  RecordProperty("typed", int(text.size()));
+  RecordProperty("arrived", int(contents(typed_).size()));
+  EXPECT_FALSE(doneRecorded()) << "answered by a typed key";
+  ASSERT_TRUE(reader_->settles());
+  EXPECT_TRUE(saidInOrder({"Stretch", message, "Done: Stretch push button"}, from))
+      << reader_->transcript(from);
+  EXPECT_EQ(times(message, from), 1) << reader_->transcript(from);
+  runTool("xdotool", {"key", "Return"});
+  EXPECT_TRUE(waitUntil([&] { return doneRecorded(); })) << "Return did not answer it";
+  expectTypingReachesTheTerminal(terminal, QStringLiteral("afterwards"));
+}
+
+// Orca runs, but the desktop does not say so (started by hand): a reminder
+// is said as it comes and leaves the keyboard with the user's application.
+TEST_F(ScreenReaderBubblesTest, AReminderIsSaidWhereTheDesktopDoesNotSayAScreenReaderIsOn) {
+  if (auto why = missingProgram("xterm")) GTEST_SKIP() << *why;
+  seedStretchSoon();
+  listen();
+  if (IsSkipped()) return;
+  const QString terminal = startTerminal();
+  ASSERT_FALSE(terminal.isEmpty()) << "the terminal did not show";
+  const int from = reader_->mark();
+  auto pimble = start();
+  const QString message = QStringLiteral("Reach up high and stretch it out.");
+  ASSERT_TRUE(reader_->says(message, from, 30s)) << reader_->transcript(from);
+  EXPECT_TRUE(saidInOrder({"Stretch", message}, from)) << reader_->transcript(from);
+  ASSERT_TRUE(reader_->settles());
+  EXPECT_FALSE(bubbleWindow(*pimble).isEmpty()) << "said, but not shown";
+  expectTypingReachesTheTerminal(terminal, QStringLiteral("kept"));
+  EXPECT_FALSE(doneRecorded());
 }
 
 // The quick actions, opened by a double click on the character, take the

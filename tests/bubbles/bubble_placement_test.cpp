@@ -20,6 +20,7 @@
 #include "companion/window/companion_panel.h"
 #include "fake_anchor.h"
 #include "support/accessible_walk.h"
+#include "support/desktop_peers.h"
 #include "support/show_count.h"
 #include "system/fake_time_source.h"
 
@@ -172,9 +173,9 @@ TEST(BubblePanel, OnlyUserOpenedContentTakesTheKeyboard) {
   EXPECT_EQ(done, 1);
 }
 
-// A screen reader reads a bubble as the keyboard comes into it: with one on,
-// every bubble takes the keyboard, on the button that answers it (else its
-// first control), and Return answers it.
+// With a screen reader on, every bubble takes the keyboard, not as it
+// shows but at the user's first pause in typing, on the button that answers
+// it (else its first control), and Return answers it.
 TEST(BubblePanel, WithAScreenReaderEveryBubbleTakesTheKeyboard) {
   Panel p;
   bool reader = true;
@@ -189,7 +190,8 @@ TEST(BubblePanel, WithAScreenReaderEveryBubbleTakesTheKeyboard) {
   for (const auto& [content, focused] : contents) {
     SCOPED_TRACE(focused);
     p.controller.show(content, BubbleStyle::soft);
-    EXPECT_TRUE(panel.acceptsFocus());
+    EXPECT_FALSE(panel.acceptsFocus());
+    EXPECT_TRUE(testing::waitUntil([&] { return panel.acceptsFocus(); }));
     EXPECT_FALSE(panel.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
     ASSERT_NE(panel.focusWidget(), nullptr);
     EXPECT_EQ(panel.focusWidget()->objectName().toStdString(), focused);
@@ -198,6 +200,7 @@ TEST(BubblePanel, WithAScreenReaderEveryBubbleTakesTheKeyboard) {
   int done = 0;
   p.controller.model().onDone = [&] { ++done; };
   p.controller.show(BubbleContent::reminder(samples::water()), BubbleStyle::soft);
+  ASSERT_TRUE(testing::waitUntil([&] { return panel.focusWidget() != nullptr; }));
   QTest::keyClick(panel.focusWidget(), Qt::Key_Return);
   EXPECT_EQ(done, 1);
   p.controller.hide();

@@ -164,7 +164,13 @@ void PanelKeyboard::settled() {
   watchUserInput(false);
 }
 
-void PanelKeyboard::watchUserInput(bool on) {
+void PanelKeyboard::watchUserInput(bool whileSettling) {
+  watchWhileSettling_ = whileSettling;
+  selectUserInput();
+}
+
+void PanelKeyboard::selectUserInput() {
+  const bool on = watchWhileSettling_ || atPause_ != nullptr;
   xcb_connection_t* c = connection();
   if (c == nullptr || inputOpcode_ == 0 || watchingInput_ == on) return;
   watchingInput_ = on;
@@ -175,6 +181,7 @@ void PanelKeyboard::watchUserInput(bool on) {
     std::uint32_t mask;
   } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
          on ? std::uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS |
+                            XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
                             XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS)
             : 0u};
   xcb_input_xi_select_events(c, root_, 1, &mask.head);
@@ -258,6 +265,31 @@ void PanelKeyboard::giveBack(const QWidget& panel) {
 
 void PanelKeyboard::sentOn() {
   if (answers_ > 0) sentOn_ = true;
+}
+
+void PanelKeyboard::atTypingPause(std::function<void()> then) {
+  atPause_ = std::move(then);
+  selectUserInput();
+  typed();
+}
+
+void PanelKeyboard::cancelTypingPause() {
+  pause_.cancel();
+  atPause_ = nullptr;
+  selectUserInput();
+}
+
+void PanelKeyboard::typed() {
+  if (atPause_ == nullptr) return;
+  // Long enough for the gap between two words at a typist's pace, short
+  // enough that a pause to think is one.
+  constexpr double pause = 1.0;
+  pause_.cancel();
+  pause_ = scheduler_.after(pause, [this] {
+    const std::function<void()> then = std::exchange(atPause_, nullptr);
+    selectUserInput();
+    then();
+  });
 }
 
 void PanelKeyboard::close(const QWidget& panel, std::function<void(bool giveBack)> hide) {
@@ -431,11 +463,14 @@ std::optional<PanelKeyboard::UserInput> PanelKeyboard::userInput(const void* mes
     // Keys grabbed on the root window (the intention shortcut) reach Qt as
     // no key event; the buttons' events have the keys' layout.
     case XCB_KEY_PRESS:
-    case XCB_BUTTON_PRESS:
-      return UserInput{static_cast<const xcb_key_press_event_t*>(message)->time, true};
     case XCB_KEY_RELEASE:
-    case XCB_BUTTON_RELEASE:
-      return UserInput{static_cast<const xcb_key_press_event_t*>(message)->time, false};
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE: {
+      const std::uint8_t type = event->response_type & 0x7f;
+      return UserInput{static_cast<const xcb_key_press_event_t*>(message)->time,
+                       type == XCB_KEY_PRESS || type == XCB_BUTTON_PRESS,
+                       type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE};
+    }
     // The pointer moved onto a panel: under i3 that focuses it as a click
     // does. A window mapped, unmapped or moved under a still pointer sends
     // the same event, and that is no move of the user's.
@@ -450,15 +485,25 @@ std::optional<PanelKeyboard::UserInput> PanelKeyboard::userInput(const void* mes
       if (inputOpcode_ == 0 || generic->extension != inputOpcode_) return std::nullopt;
       switch (generic->event_type) {
         case XCB_INPUT_KEY_PRESS:
+          return UserInput{static_cast<const xcb_input_key_press_event_t*>(message)->time, true,
+                           true};
         case XCB_INPUT_BUTTON_PRESS:
         case XCB_INPUT_TOUCH_BEGIN:
           return UserInput{static_cast<const xcb_input_button_press_event_t*>(message)->time, true};
         case XCB_INPUT_KEY_RELEASE:
+          return UserInput{static_cast<const xcb_input_key_release_event_t*>(message)->time, false,
+                           true};
         case XCB_INPUT_BUTTON_RELEASE:
           return UserInput{static_cast<const xcb_input_button_press_event_t*>(message)->time,
                            false};
-        // Anywhere on the desktop, watched while a window takes the keyboard.
+        // Anywhere on the desktop, watched while a window takes the keyboard
+        // and while a pause in typing is waited for.
         case XCB_INPUT_RAW_KEY_PRESS:
+          return UserInput{static_cast<const xcb_input_raw_key_press_event_t*>(message)->time, true,
+                           true};
+        case XCB_INPUT_RAW_KEY_RELEASE:
+          return UserInput{static_cast<const xcb_input_raw_key_release_event_t*>(message)->time,
+                           false, true};
         case XCB_INPUT_RAW_BUTTON_PRESS:
           return UserInput{static_cast<const xcb_input_raw_button_press_event_t*>(message)->time,
                            true};
@@ -504,7 +549,11 @@ bool PanelKeyboard::nativeEventFilter(const QByteArray& eventType, void* message
       const bool in = (event->response_type & 0x7f) == XCB_FOCUS_IN;
       if (!refuses(*panel)) {
         // Qt too leaves out a focus that only follows the pointer.
-        if (in && focus->detail != XCB_NOTIFY_DETAIL_POINTER) activeAgain(*panel);
+        if (in && focus->detail != XCB_NOTIFY_DETAIL_POINTER) {
+          // Back from a grab of our own (a picker's list) it never left.
+          if (focus->mode != XCB_NOTIFY_MODE_UNGRAB) emit keyboardArrived(panel, time_);
+          activeAgain(*panel);
+        }
         return false;
       }
       // i3 and sway focus a panel that refuses the keyboard, which hands it
@@ -527,8 +576,10 @@ bool PanelKeyboard::nativeEventFilter(const QByteArray& eventType, void* message
         QMetaObject::invokeMethod(this, &PanelKeyboard::handOn, Qt::QueuedConnection);
       return false;
     default:
-      if (const std::optional<UserInput> input = userInput(message))
+      if (const std::optional<UserInput> input = userInput(message)) {
         noteUserTime(input->time, input->chose);
+        if (input->key) typed();
+      }
       return false;
   }
 }

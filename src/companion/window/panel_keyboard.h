@@ -67,6 +67,12 @@ class PanelKeyboard : public QObject, public QAbstractNativeEventFilter {
   void giveBack(const QWidget& panel);
   // The answer being carried out brings another application forward.
   void sentOn();
+  // Calls `then` at the user's first pause in typing: once no key has gone
+  // down or up anywhere on the desktop for about a second, whichever window
+  // has the keyboard, so never in the middle of a word. A later call
+  // replaces the one waiting; `cancelTypingPause` drops it.
+  void atTypingPause(std::function<void()> then);
+  void cancelTypingPause();
   // Closes the panel by `hide`, told whether to give the keyboard back: at
   // once, unless an answer is being carried out and the panel holds the
   // keyboard; then as the answer ends, and when it sent the user on, once
@@ -79,6 +85,9 @@ class PanelKeyboard : public QObject, public QAbstractNativeEventFilter {
  signals:
   // A window that is no panel became active, not by our handing back.
   void otherWindowActivated();
+  // The keyboard came into a panel that takes it; `time` is the server
+  // time of the latest event seen then.
+  void keyboardArrived(const QWidget* panel, std::uint32_t time);
 
  private:
   PanelKeyboard();
@@ -96,9 +105,13 @@ class PanelKeyboard : public QObject, public QAbstractNativeEventFilter {
   // Whether a pointer at (x, y) on the root window is where it was as the
   // window asked for the keyboard, in that while.
   bool pointerStill(int x, int y) const;
-  // Ends that while; the user's keys and buttons anywhere are watched only then.
+  // Ends that while; the user's keys and buttons anywhere are watched only
+  // then, and while a pause in typing is waited for.
   void settled();
-  void watchUserInput(bool on);
+  void watchUserInput(bool whileSettling);
+  void selectUserInput();
+  // The user's key went down or up: the pause waited for starts again.
+  void typed();
   QWidget* panelOf(std::uint32_t window) const;
   // Whether the panel has the X input focus or is the active window.
   bool holds(const QWidget& panel);
@@ -119,6 +132,7 @@ class PanelKeyboard : public QObject, public QAbstractNativeEventFilter {
   struct UserInput {
     std::uint32_t time;
     bool chose;
+    bool key = false;
   };
   std::optional<UserInput> userInput(const void* event) const;
   // Gives the panel waiting for it the keyboard once its window is on screen.
@@ -158,6 +172,10 @@ class PanelKeyboard : public QObject, public QAbstractNativeEventFilter {
   bool lastTakenBack_ = false;
   ScheduledWork takingSettles_;
   bool watchingInput_ = false;
+  bool watchWhileSettling_ = false;
+  // What runs at the user's next pause in typing, and its wait.
+  std::function<void()> atPause_;
+  ScheduledWork pause_;
   int answers_ = 0;  // `Answer`s alive
   bool sentOn_ = false;
   // The panel that closes once the answer is done, or once another window
