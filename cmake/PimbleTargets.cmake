@@ -68,7 +68,7 @@ function(pimble_folder_tests folder label)
   # windows: they must not run side by side (the bubbles' keyboard test
   # among them: a window another test activates takes its focus).
   set(lock)
-  if(label MATCHES "^(system|ui|companion|bubbles|settings|app)$")
+  if(label MATCHES "^(system|ui|companion|bubbles|settings|app|lifetimes)$")
     set(lock RESOURCE_LOCK desktop)
   endif()
   gtest_discover_tests(${exe}

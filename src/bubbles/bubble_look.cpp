@@ -213,7 +213,7 @@ QPushButton* nameButton(const QString& text, const char* look, QWidget* parent) 
   return dress(new ElidedButton(text, parent), look);
 }
 
-NamePicker::NamePicker(QWidget* parent) : QComboBox(parent) {
+NamePicker::NamePicker(QWidget* parent) : ChoiceBox(parent) {
   // Follows the choice however it changes: the user's, the program's, or a
   // list filled anew.
   connect(this, &QComboBox::currentTextChanged, this,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QComboBox>
 #include <QFont>
 #include <QLabel>
 #include <QPainterPath>
@@ -9,6 +8,7 @@
 #include <string_view>
 
 #include "models/bubble_style.h"
+#include "ui/choice_box.h"
 
 class QPainter;
 class QPushButton;
@@ -65,7 +65,7 @@ QPushButton* nameButton(const QString& text, const char* look, QWidget* parent =
 // whole; where the closed box is narrower (held to a largest width), the
 // chosen name shows cut at its end with "…", and the whole name is its
 // tooltip. The list shows every name whole.
-class NamePicker : public QComboBox {
+class NamePicker : public ChoiceBox {
   Q_OBJECT
  public:
   explicit NamePicker(QWidget* parent = nullptr);

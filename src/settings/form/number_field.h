@@ -2,15 +2,17 @@
 
 #include <QSpinBox>
 
-#include "ui/accessibility/spin_field_accessible.h"
-
 namespace pimble {
 
 // A number field of the settings. Its arrows, Up, Down, Page Up and Page
 // Down step from the number it shows, also one typed and not yet entered;
 // a typed text the field would refuse steps from the stored number.
-class NumberField : public QSpinBox, public accessibility::SteppedField {
+// Assistive technology reads it through Qt's own spin-box interface, whose
+// step is the field's `stepSize`: its increase and decrease step from the
+// stored number as Up and Down do.
+class NumberField : public QSpinBox {
   Q_OBJECT
+  Q_PROPERTY(int stepSize READ stepSize)
 
  public:
   explicit NumberField(QWidget* parent = nullptr);
@@ -22,12 +24,6 @@ class NumberField : public QSpinBox, public accessibility::SteppedField {
   int shownValue() const;
 
   void stepBy(int steps) override;
-
-  int fieldValue() const override { return value(); }
-  int fieldMinimum() const override { return minimum(); }
-  int fieldMaximum() const override { return maximum(); }
-  int fieldStep() const override { return stepSize(); }
-  void setFieldValue(int value) override { setValue(value); }
 
  protected:
   StepEnabled stepEnabled() const override;

@@ -1,7 +1,6 @@
 #include "settings/form/time_of_day_edit.h"
 
 #include <QSignalBlocker>
-#include <cstdlib>
 
 #include "settings/form/minutes_of_day.h"
 #include "settings/form/settings_form.h"
@@ -39,7 +38,7 @@ void TimeOfDayEdit::stepBy(int steps) {
   if (time() != stored) emit minutesPicked(minutes());
 }
 
-int TimeOfDayEdit::fieldStep() const {
+int TimeOfDayEdit::stepSize() const {
   switch (currentSection()) {
     case HourSection:
       return 60;
@@ -50,14 +49,8 @@ int TimeOfDayEdit::fieldStep() const {
   }
 }
 
-void TimeOfDayEdit::setFieldValue(int minutes) {
-  const int now = fieldValue();
-  if (minutes == now) return;
-  if (std::abs(minutes - now) == fieldStep()) {
-    stepBy(minutes > now ? 1 : -1);
-    return;
-  }
-  if (minutes < fieldMinimum() || minutes > fieldMaximum()) return;
+void TimeOfDayEdit::pick(int minutes) {
+  if (minutes == value() || minutes < minimum() || minutes > maximum()) return;
   setMinutes(minutes);
   emit minutesPicked(this->minutes());
 }

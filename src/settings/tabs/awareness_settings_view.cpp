@@ -25,6 +25,7 @@
 #include "system/time_source.h"
 #include "ui/accessibility/accessibility.h"
 #include "ui/accessibility/decoration.h"
+#include "ui/choice_box.h"
 #include "ui/symbol_image.h"
 
 namespace pimble {
@@ -214,7 +215,7 @@ AwarenessSettingsView::AwarenessSettingsView(AppModel& model, QWidget* parent)
   t->addLayout(form::labelled(QStringLiteral("Check-ins"), checkInCount_, today));
   intentions_ = value("intentionsToday", today);
   t->addLayout(form::labelled(QStringLiteral("Intentions"), intentions_, today));
-  retention_ = new QComboBox(today);
+  retention_ = new ChoiceBox(today);
   retention_->setObjectName(QStringLiteral("retentionDays"));
   for (std::int64_t days : retentionChoices) retention_->addItem(retentionLabel(days));
   t->addLayout(form::labelled(QStringLiteral("Keep history for"), retention_, today));

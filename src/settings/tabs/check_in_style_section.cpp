@@ -9,6 +9,7 @@
 #include "settings/form/segmented_control.h"
 #include "settings/form/settings_form.h"
 #include "state/app_model.h"
+#include "ui/choice_box.h"
 
 namespace pimble {
 
@@ -57,7 +58,7 @@ CheckInStyleSection::CheckInStyleSection(AppModel& model, QWidget* parent)
   sample_->setFont(italic);
   layout->addWidget(sample_);
 
-  style_ = new QComboBox(this);
+  style_ = new ChoiceBox(this);
   style_->setObjectName(QStringLiteral("checkInStyle"));
   style_->addItems(form::caseLabels<CheckInStyle>(styleLabel));
   layout->addLayout(form::labelled(QStringLiteral("Show as"), style_, this));
@@ -66,7 +67,7 @@ CheckInStyleSection::CheckInStyleSection(AppModel& model, QWidget* parent)
   glimmetNote_->setObjectName(QStringLiteral("glimmetOnlyNote"));
   layout->addWidget(glimmetNote_);
 
-  cooldown_ = new QComboBox(this);
+  cooldown_ = new ChoiceBox(this);
   cooldown_->setObjectName(QStringLiteral("keepGoingCooldown"));
   for (const auto& minutes : cooldowns) cooldown_->addItem(cooldownLabel(minutes));
   layout->addLayout(

@@ -13,6 +13,7 @@
 #include "settings/form/settings_form.h"
 #include "settings/form/time_of_day_edit.h"
 #include "state/app_model.h"
+#include "ui/choice_box.h"
 
 namespace pimble {
 
@@ -142,7 +143,7 @@ FocusSettingsView::FocusSettingsView(AppModel& model, QWidget* parent)
   // Stay quiet
   QGroupBox* stay = form::section(QStringLiteral("Stay quiet"), this);
   QVBoxLayout* y = form::sectionLayout(stay);
-  fullscreen_ = new QComboBox(stay);
+  fullscreen_ = new ChoiceBox(stay);
   fullscreen_->setObjectName(QStringLiteral("fullscreenPolicy"));
   for (FullscreenPolicy policy : allCases<FullscreenPolicy>())
     fullscreen_->addItem(fullscreenLabel(policy));

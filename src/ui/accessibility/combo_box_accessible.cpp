@@ -2,77 +2,13 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QEvent>
-#include <QItemSelectionModel>
 #include <QKeySequence>
-#include <QTimer>
 #include <algorithm>
 
 namespace pimble::accessibility {
-namespace {
-
-// Follows a box's choice for assistive technology, once per box.
-class Follower : public QObject {
-  Q_OBJECT
-
- public:
-  static void attach(QComboBox* box) {
-    if (box->findChild<Follower*>(QString(), Qt::FindDirectChildrenOnly) == nullptr)
-      new Follower(box);
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && !keyed_) {
-      // A change made by this key, while it is handled, and no later one:
-      // the list that closes on Return reports its choice afterwards, the
-      // keyboard back on the box already.
-      keyed_ = true;
-      QTimer::singleShot(0, this, [this] { keyed_ = false; });
-    }
-    return false;
-  }
-
- private:
-  explicit Follower(QComboBox* box) : QObject(box), box_(box), list_(box->view()) {
-    box->installEventFilter(this);
-    connect(box, &QComboBox::currentIndexChanged, this, &Follower::changed);
-    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &Follower::takeChoice);
-  }
-
-  void changed(int row) {
-    if (!keyed_ || row < 0 || !box_->hasFocus() || list_->isVisible()) return;
-    // Qt tells of a list's new current row as taking the focus, a hidden
-    // list's too: the list follows the choice, and its row is said.
-    list_->selectionModel()->setCurrentIndex(
-        box_->model()->index(row, box_->modelColumn(), box_->rootModelIndex()),
-        QItemSelectionModel::ClearAndSelect);
-  }
-
-  void takeChoice() {
-    // While the list shows, its selection follows the pointer and the
-    // arrow keys, and chooses nothing.
-    if (list_->isVisible()) return;
-    const QModelIndexList chosen = list_->selectionModel()->selectedIndexes();
-    if (chosen.size() != 1 || chosen.front().row() == box_->currentIndex()) return;
-    const int row = chosen.front().row();
-    box_->setCurrentIndex(row);
-    emit box_->activated(row);
-    emit box_->textActivated(box_->itemText(row));
-  }
-
-  QComboBox* box_;
-  QAbstractItemView* list_;
-  bool keyed_ = false;
-};
-
-}  // namespace
 
 ComboBoxAccessible::ComboBoxAccessible(QComboBox* box)
-    : WidgetAccessible(box, QAccessible::ComboBox) {
-  Follower::attach(box);
-}
+    : WidgetAccessible(box, QAccessible::ComboBox) {}
 
 QComboBox* ComboBoxAccessible::box() const {
   return static_cast<QComboBox*>(widget());
@@ -151,5 +87,3 @@ QString ComboBoxAccessible::attributes(int, int* start, int* end) const {
 }
 
 }  // namespace pimble::accessibility
-
-#include "combo_box_accessible.moc"

@@ -12,11 +12,8 @@ namespace pimble::accessibility {
 // Qt reads it (its choice as its name and value, its list as its child,
 // its press opening the list), with its choice as its text too, where a
 // screen reader looks for a closed box's value: Qt's bridge has no
-// selection to offer it in the list. A new choice made with the keys is
-// said as the list's row of that choice taking the focus, as screen readers
-// follow a box whose list tells its selection. A row of the list that
-// assistive technology selects, the list closed, is the user's choice, as
-// a click on the row of the open list is.
+// selection to offer it in the list. How a box follows its choice for
+// assistive technology is the box's own (ChoiceBox, ui/choice_box.h).
 class ComboBoxAccessible : public WidgetAccessible, public QAccessibleTextInterface {
  public:
   explicit ComboBoxAccessible(QComboBox* box);

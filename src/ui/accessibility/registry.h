@@ -22,14 +22,14 @@ struct Kind {
 
 // Installs the factory Qt asks before its own. It answers for widgets
 // marked with a role (setRole and its kin), for every combo box, for plain
-// widgets (which leave their decorations out), and for the classes of
-// `kinds`. Once, at start-up, before any window exists; a later call
-// changes nothing.
+// widgets that hold a decoration (which leave it out), and for the classes
+// of `kinds`; never for a widget being destroyed. At start-up, before any
+// window exists; a later call gives it other kinds.
 void install(std::vector<Kind> kinds = {});
 
 // Qt keeps the answer it made for a widget; one made before the widget was
 // marked (a button tells of its text in its constructor) is dropped, to be
-// made anew when next asked.
+// made anew when next asked; none is made to be dropped.
 void refresh(QWidget* widget);
 
 }  // namespace pimble::accessibility

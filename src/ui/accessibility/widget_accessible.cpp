@@ -11,9 +11,14 @@ namespace pimble::accessibility {
 WidgetAccessible::WidgetAccessible(QWidget* widget, QAccessible::Role role)
     : QAccessibleWidget(widget, role) {}
 
-QList<QWidget*> WidgetAccessible::elements() const {
-  QList<QWidget*> out;
-  for (QObject* o : widget()->children()) {
+const QList<QWidget*>& WidgetAccessible::elements() const {
+  // The widget's list of children is shared with the copy kept here until
+  // a child comes, goes or moves, which makes the widget a list of its own.
+  const QObjectList& children = widget()->children();
+  if (children_.isSharedWith(children) && !children.isEmpty()) return elements_;
+  children_ = children;
+  elements_.clear();
+  for (QObject* o : children) {
     auto* w = qobject_cast<QWidget*>(o);
     // The children Qt counts for a widget (no windows, menus or its own
     // helpers), and none that only decorates.
@@ -23,9 +28,9 @@ QList<QWidget*> WidgetAccessible::elements() const {
     const QString name = w->objectName();
     if (name == QLatin1String("qt_rubberband") || name == QLatin1String("qt_spinbox_lineedit"))
       continue;
-    out.append(w);
+    elements_.append(w);
   }
-  return out;
+  return elements_;
 }
 
 int WidgetAccessible::childCount() const {
@@ -33,7 +38,7 @@ int WidgetAccessible::childCount() const {
 }
 
 QAccessibleInterface* WidgetAccessible::child(int index) const {
-  const QList<QWidget*> all = elements();
+  const QList<QWidget*>& all = elements();
   return index >= 0 && index < all.size() ? QAccessible::queryAccessibleInterface(all.at(index))
                                           : nullptr;
 }
