@@ -14,7 +14,6 @@ std::vector<accessibility::Kind> accessibleKinds() {
   using accessibility::SpinFieldAccessible;
   return {
       {&GlimmetHostView::staticMetaObject, &GlimmetHostViewAccessible::make},
-      {&ReminderListWidget::staticMetaObject, &ReminderListAccessible::make},
       {&ReminderRow::staticMetaObject, &ReminderRowAccessible::make},
       {&NumberField::staticMetaObject, &SpinFieldAccessible::make<NumberField>},
       {&TimeOfDayEdit::staticMetaObject, &SpinFieldAccessible::make<TimeOfDayEdit>},
