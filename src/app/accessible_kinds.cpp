@@ -10,7 +10,6 @@ namespace pimble {
 std::vector<accessibility::Kind> accessibleKinds() {
   return {
       {&GlimmetHostView::staticMetaObject, &GlimmetHostViewAccessible::make},
-      {&ReminderListWidget::staticMetaObject, &ReminderListAccessible::make},
       {&ReminderRow::staticMetaObject, &ReminderRowAccessible::make},
   };
 }

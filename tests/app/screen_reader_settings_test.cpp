@@ -121,7 +121,9 @@ TEST_F(ScreenReaderSettingsTest, TheTreeHoldsPageTabsSwitchesValuesAndTilesAndIt
 }
 
 // Orca says the window as it opens, the rows of the reminders list as the
-// arrow keys go through them, and a reminder's switch as Tab comes to it.
+// arrow keys go through them, and a reminder's switch as Tab comes to it;
+// after Remove, the row chosen in the removed one's place, whose editor
+// Tab then comes to.
 TEST_F(ScreenReaderSettingsTest, OrcaSpeaksTheWindowTheRowsAndAReminderSwitch) {
   seed(true);
   listen();
@@ -154,6 +156,17 @@ TEST_F(ScreenReaderSettingsTest, OrcaSpeaksTheWindowTheRowsAndAReminderSwitch) {
   ASSERT_TRUE(type(window, "Tab"));
   EXPECT_TRUE(reader_->says("Drink water enabled check box checked", onSwitch))
       << reader_->transcript(onSwitch);
+
+  // A reminder added (the keyboard goes to its title), then removed from
+  // Remove, three stops back.
+  ASSERT_FALSE(tabTo(window, "Add push button").isEmpty()) << reader_->transcript();
+  ASSERT_TRUE(type(window, "space") && reader_->settles());
+  ASSERT_TRUE(type(window, "shift+Tab shift+Tab shift+Tab") && reader_->settles());
+  const int removed = reader_->mark();
+  ASSERT_TRUE(type(window, "space"));
+  EXPECT_TRUE(reader_->says("Take a break", removed)) << reader_->transcript(removed);
+  ASSERT_TRUE(reader_->settles());
+  EXPECT_TRUE(tabTo(window, "Title").contains("Take a break")) << reader_->transcript(removed);
 }
 
 // A choice is said with what it chooses, "Add app" by its own text, and a

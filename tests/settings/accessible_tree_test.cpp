@@ -7,7 +7,6 @@
 // text, buttons by their own texts and choices by what they choose.
 #include <QAccessible>
 #include <QComboBox>
-#include <QListWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -17,6 +16,7 @@
 #include "settings/form/segmented_control.h"
 #include "settings/settings_fixture.h"
 #include "settings/tabs/awareness_settings_view.h"
+#include "settings/tabs/reminder_list.h"
 #include "settings/tabs/reminders_settings_view.h"
 #include "settings/window/settings_window_controller.h"
 #include "support/accessible_walk.h"
@@ -148,8 +148,7 @@ TEST_F(AccessibleTreeTest, TheRemindersListReadsEachRowWithItsSwitchAsTheKeyboar
   EXPECT_EQ(list->child(list->childCount() - 1)->role(), QAccessible::StaticText);
   EXPECT_EQ(name(list->child(list->childCount() - 1)), "Add your own below");
 
-  // Qt tells assistive technology of the row the keyboard comes to by its
-  // place in the list: there stands the row, focused.
+  // The row the keyboard comes to is the one focused.
   view->list()->setFocus(Qt::TabFocusReason);
   view->select(model().reminders().front().id);
   const auto focused = [&] {
@@ -160,7 +159,7 @@ TEST_F(AccessibleTreeTest, TheRemindersListReadsEachRowWithItsSwitchAsTheKeyboar
   };
   for (const char* next : {"Stretch", "Rest your eyes"}) {
     QTest::keyClick(view->list(), Qt::Key_Down);
-    QAccessibleInterface* current = list->child(view->list()->currentRow());
+    QAccessibleInterface* current = of(view->list()->current());
     EXPECT_EQ(focused(), QStringList{next});
     EXPECT_TRUE(name(current) == next && current->state().selected);
   }

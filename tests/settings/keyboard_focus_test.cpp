@@ -3,7 +3,6 @@
 // pickers take it on what is chosen, and Up and Down move their choice;
 // Remove hands it to the list; number fields step from what they show;
 // Return presses the button the keyboard is on.
-#include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -14,6 +13,7 @@
 #include "settings/form/segmented_control.h"
 #include "settings/form/time_of_day_edit.h"
 #include "settings/settings_fixture.h"
+#include "settings/tabs/reminder_list.h"
 #include "settings/tabs/reminders_settings_view.h"
 #include "settings/window/settings_tab_bar.h"
 #include "settings/window/settings_window_controller.h"
@@ -245,7 +245,7 @@ TEST_F(KeyboardFocusTest, RemoveByKeyboardLeavesTheFocusOnTheListAndASecondSpace
   ASSERT_EQ(focus(), remove);
   press(Qt::Key_Space);
   EXPECT_EQ(model().reminders(), edited);
-  EXPECT_EQ(focus(), view->list());
+  EXPECT_EQ(focus(), view->list()->current()) << "on the row that took the removed one's place";
   press(Qt::Key_Space);
   EXPECT_EQ(model().reminders(), edited) << "the edits to the built-in reminders stay";
 }

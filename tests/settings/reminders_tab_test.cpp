@@ -5,13 +5,13 @@
 // engine.
 #include <QLayout>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 
 #include "app/controller_harness.h"
 #include "settings/form/elided_label.h"
 #include "settings/settings_fixture.h"
 #include "settings/tabs/reminder_editor.h"
+#include "settings/tabs/reminder_list.h"
 #include "settings/tabs/reminders_settings_view.h"
 #include "settings/window/settings_window_controller.h"
 
@@ -21,19 +21,10 @@ namespace {
 using testing::click;
 
 // The tab's list: section headers, hints and reminder rows.
-struct ReminderList {
-  QListWidget* list;
+struct RowsOfList {
+  ReminderList* list;
 
-  QListWidgetItem* item(const Uuid& id) const {
-    for (int i = 0; i < list->count(); ++i)
-      if (list->item(i)->data(Qt::UserRole).toString().toStdString() == id.string())
-        return list->item(i);
-    return nullptr;
-  }
-  QWidget* row(const Uuid& id) const {
-    QListWidgetItem* it = item(id);
-    return it != nullptr ? list->itemWidget(it) : nullptr;
-  }
+  ReminderRow* row(const Uuid& id) const { return list->row(id); }
   QCheckBox* rowSwitch(const Uuid& id) const {
     QWidget* r = row(id);
     return r != nullptr ? r->findChild<QCheckBox*>("reminderSwitch") : nullptr;
@@ -44,11 +35,13 @@ struct ReminderList {
   // Headers, hints and the rows' full titles, top to bottom.
   QStringList texts() const {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i) {
-      if (QWidget* r = list->itemWidget(list->item(i)))
+    for (QObject* o : list->children()) {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (w == nullptr) continue;
+      if (auto* r = qobject_cast<ReminderRow*>(w))
         out << r->findChild<ElidedLabel*>("reminderRowTitle")->fullText();
       else
-        out << list->item(i)->text();
+        out << w->accessibleName();
     }
     return out;
   }
@@ -64,13 +57,14 @@ std::vector<Reminder> withEdit(std::vector<Reminder> list, const Uuid& id,
 
 class RemindersTabTest : public testing::ViewFixture<RemindersSettingsView> {
  protected:
-  ReminderList list() { return {view().list()}; }
+  RowsOfList list() { return {view().list()}; }
   const Reminder& reminder(ReminderKind kind) {
     for (const Reminder& r : model().reminders())
       if (r.kind == kind) return r;
     throw std::runtime_error("no reminder of that kind");
   }
-  void select(const Uuid& id) { view().list()->setCurrentItem(list().item(id)); }
+  // As a click on its row chooses it.
+  void select(const Uuid& id) { QTest::mouseClick(list().row(id), Qt::LeftButton); }
   template <class T>
   T* editorField(const char* name) {
     T* w = view().editor()->findChild<T*>(QString::fromLatin1(name));
@@ -177,7 +171,7 @@ TEST_F(RemindersTabTest, AddingSelectsTheNewReminderAndOnlyAPersonalOneCanBeRemo
     EXPECT_EQ(reminders[i].title, "New reminder");
   }
   EXPECT_EQ(view().selection(), reminders.back().id);
-  EXPECT_EQ(view().list()->currentItem(), list().item(reminders.back().id));
+  EXPECT_EQ(view().list()->current(), list().row(reminders.back().id));
   EXPECT_EQ(editorField<QLineEdit>("reminderTitle")->text(), "New reminder");
   EXPECT_EQ(list().texts().mid(7), (QStringList{"Personal", "New reminder", "New reminder"}));
 
@@ -188,15 +182,16 @@ TEST_F(RemindersTabTest, AddingSelectsTheNewReminderAndOnlyAPersonalOneCanBeRemo
   select(model().reminders().back().id);
   click(button("removeReminder"));
   EXPECT_EQ(model().reminders(), builtIn);
-  EXPECT_FALSE(view().selection().has_value());
-  EXPECT_NE(view().detail(), view().editor()) << "the placeholder takes the editor's place";
+  EXPECT_EQ(view().selection(), builtIn.back().id) << "the row above takes the removed one's place";
+  EXPECT_EQ(view().detail(), view().editor());
   EXPECT_FALSE(button("removeReminder")->isEnabled());
 }
 
 // Added, a reminder is there to be named: the keyboard is on its title,
-// all of it chosen. Removed, it leaves the keyboard on the row that takes
-// its place (the one above, for the last), which Space chooses.
-TEST_F(RemindersTabTest, AddPutsTheKeyboardOnTheTitleAndRemoveOnTheRowTakingItsPlace) {
+// all of it chosen. Removed, the row that takes its place (the one above,
+// for the last) is chosen with the keyboard on it, and its editor is
+// shown, next on Tab's way after the list.
+TEST_F(RemindersTabTest, AddPutsTheKeyboardOnTheTitleAndRemoveChoosesTheRowTakingItsPlace) {
   QApplication::setActiveWindow(&view());
   click(button("addReminder"));
   auto* title = editorField<QLineEdit>("reminderTitle");
@@ -206,14 +201,23 @@ TEST_F(RemindersTabTest, AddPutsTheKeyboardOnTheTitleAndRemoveOnTheRowTakingItsP
   click(button("addReminder"));
   const Uuid second = model().reminders()[7].id, above = model().reminders()[5].id;
   select(model().reminders()[6].id);
-  click(button("removeReminder"));
-  EXPECT_EQ(QApplication::focusWidget(), view().list());
-  EXPECT_EQ(view().list()->currentItem(), list().item(second));
-  EXPECT_NE(view().detail(), view().editor());
-  QTest::keyClick(view().list(), Qt::Key_Space);
+  button("removeReminder")->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(button("removeReminder"), Qt::Key_Space);
   EXPECT_EQ(view().selection(), second);
+  EXPECT_EQ(view().list()->current(), list().row(second));
+  EXPECT_TRUE(list().row(second)->isSelected());
+  EXPECT_EQ(QApplication::focusWidget(), list().row(second));
+  EXPECT_EQ(view().detail(), view().editor());
+  EXPECT_EQ(title->text(), "New reminder");
+  for (int i = 0; i < 30 && QApplication::focusWidget() != title; ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), title) << "Tab from the list reaches the editor";
+
   click(button("removeReminder"));
-  EXPECT_EQ(view().list()->currentItem(), list().item(above));
+  EXPECT_EQ(view().selection(), above);
+  EXPECT_EQ(QApplication::focusWidget(), list().row(above));
+  EXPECT_EQ(title->text(), "Take a break");
+  EXPECT_FALSE(button("removeReminder")->isEnabled()) << "a built-in reminder stays";
 }
 
 TEST_F(RemindersTabTest, DefaultsKeepPersonalRemindersInOrderAndDropABuiltInSelection) {
@@ -236,7 +240,7 @@ TEST_F(RemindersTabTest, DefaultsKeepPersonalRemindersInOrderAndDropABuiltInSele
   EXPECT_EQ(after[6], edited[6]);
   EXPECT_EQ(after[7], edited[7]);
   EXPECT_NE(view().detail(), view().editor()) << "the selection names no reminder now";
-  EXPECT_EQ(view().list()->currentItem(), nullptr);
+  EXPECT_EQ(view().list()->current(), nullptr);
 
   select(second.id);
   click(button("restoreDefaultReminders"));
@@ -297,7 +301,7 @@ TEST_F(RemindersTabInTheProgramTest, EditsReachTheReminderEngine) {
   auto* view =
       static_cast<RemindersSettingsView*>(c.settingsWindow()->page(SettingsTab::reminders));
   ASSERT_NE(view, nullptr);
-  ReminderList list{view->list()};
+  RowsOfList list{view->list()};
   const std::vector<Reminder> before = c.engine().reminders();
   ASSERT_EQ(before.size(), 6u);
 

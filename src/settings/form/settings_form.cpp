@@ -112,7 +112,11 @@ SegmentedControl* sizePicker(AppModel& model, QWidget* parent) {
 }
 
 void paintFocusRing(QWidget* widget) {
-  if (!widget->hasFocus() || !widget->window()->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+  paintFocusRing(widget, widget->hasFocus());
+}
+
+void paintFocusRing(QWidget* widget, bool focused) {
+  if (!focused || !widget->window()->testAttribute(Qt::WA_KeyboardFocusChange)) return;
   QPainter p(widget);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(widget->palette().color(QPalette::Highlight), 2));

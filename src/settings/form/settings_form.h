@@ -81,6 +81,8 @@ QWidget* placeFocusAfter(QWidget* anchor, QWidget* part);
 // the end of the widget's painting, it draws only while the widget has the
 // focus and the keyboard moved it.
 void paintFocusRing(QWidget* widget);
+// The same for a widget that shows the focus of others (a list's rows).
+void paintFocusRing(QWidget* widget, bool focused);
 
 // A value shown as text (a dash, a dot, a short unit) and the same in
 // words, as a screen reader says it, set together.

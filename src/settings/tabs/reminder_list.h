@@ -1,15 +1,17 @@
 #pragma once
 
-#include <QListWidget>
-#include <QPersistentModelIndex>
 #include <QPointer>
+#include <QAbstractScrollArea>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "models/reminder.h"
+#include "models/uuid.h"
 
 class QCheckBox;
 class QLabel;
+class QStyleOptionViewItem;
 
 namespace pimble {
 
@@ -18,67 +20,150 @@ class Decoration;
 }
 
 class ElidedLabel;
-class ReminderListWidget;
+class ReminderList;
+class ReminderListArea;
 
 // One reminder in the Reminders tab's list: its kind's symbol (orange
 // while it is on), its title on one line, how often it comes, and its
-// switch.
+// switch. It takes the keyboard itself: read as a list item named by the
+// title, described by how often it comes, with its switch inside it.
 class ReminderRow : public QWidget {
   Q_OBJECT
  public:
-  explicit ReminderRow(QWidget* parent);
+  ReminderRow(const Uuid& id, ReminderList* list);
 
+  const Uuid& id() const { return id_; }
   void setReminder(const Reminder& r);
 
   QString title() const;
   QString every() const;
   QCheckBox* switchButton() const { return switch_; }
+  ReminderList* list() const { return list_; }
 
-  // On the selection's colour the texts take the colour that reads on it.
+  // Chosen: on the selection's colour, its texts in the colour that reads
+  // on it.
+  bool isSelected() const { return selected_; }
   void setSelected(bool selected);
-
-  // The list it stands in and the row it stands on, once the list has set
-  // it there (ReminderListWidget::setRow); null otherwise.
-  ReminderListWidget* list() const { return list_; }
-  QListWidgetItem* item() const;
 
   std::function<void(bool)> onToggled;
 
- private:
-  friend class ReminderListWidget;
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
+ private:
+  Uuid id_;
+  QPointer<ReminderList> list_;
   accessibility::Decoration* symbol_;
   ElidedLabel* title_;
   QLabel* every_;
   QCheckBox* switch_;
-  QPointer<ReminderListWidget> list_;
-  QPersistentModelIndex index_;
+  bool selected_ = false;
 };
 
-// The list of reminders, ringed while it has the keyboard's focus: its
-// rows cover the places where the style would mark it.
-class ReminderListWidget : public QListWidget {
+// The reminders in their sections, drawn as a list of the desktop's style
+// draws its items (a section's title, the hint under an empty section, the
+// chosen row on the selection's colour) and read as a list: the titles as
+// headings, the hint as a text, each reminder a row of its own. The arrow
+// keys, Home, End and the page keys move the choice from row to row, as a
+// click does; Tab comes into the list on the chosen row, or on the list
+// when none is chosen, and goes on to the rows' switches.
+class ReminderList : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ReminderList(QWidget* parent);
+
+  // Emptied, then filled top to bottom. The rows' switches follow the
+  // list on the keyboard's way, before whatever came after it.
+  void clear();
+  void addHeading(const QString& title);
+  void addHint(const QString& text);
+  ReminderRow* addRow(const Uuid& id);
+  // Lays the list out again once its rows' texts have changed.
+  void relayout();
+
+  std::vector<ReminderRow*> rows() const;
+  ReminderRow* row(const Uuid& id) const;
+
+  // The chosen row, which the keyboard comes into the list on; none shows
+  // nothing chosen.
+  ReminderRow* current() const { return current_; }
+  void setCurrent(ReminderRow* row);
+  // The user chooses a row (a click, a key, a screen reader's press).
+  void choose(ReminderRow* row);
+  // The keyboard goes to the chosen row, or to the list when none is.
+  void takeKeyboard(Qt::FocusReason reason = Qt::OtherFocusReason);
+  // The keyboard is on the list or one of its rows (not on a switch).
+  bool hasKeyboard() const;
+
+ signals:
+  void chosen(ReminderRow* row);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  friend class ReminderRow;
+  friend class ReminderListArea;
+
+  struct Item {
+    QWidget* widget;
+    ReminderRow* row;  // null for a text
+    QString text;
+    QFont font;
+    QColor colour;
+  };
+
+  // A key that moves the choice, from `from` (none: the list itself).
+  bool moveByKey(QKeyEvent* event, ReminderRow* from);
+  // The item a key moves the choice to from item `from` (-1: none), or -1.
+  int target(int key, int from) const;
+  QStyleOptionViewItem itemOption(const Item& item) const;
+  int itemHeight(const Item& item) const;
+  void keyboardChanged();
+  ReminderListArea* area() const;
+
+  std::vector<Item> items_;
+  ReminderRow* current_ = nullptr;
+  // The height of the items, top to bottom.
+  int height_ = 0;
+};
+
+// The frame the list scrolls in, a row at a time as a list view of the
+// style scrolls, ringed while the list has the keyboard: its rows cover
+// the places where the style would mark it.
+class ReminderListArea : public QAbstractScrollArea {
   Q_OBJECT
  public:
   static constexpr int ring = 2;
-  // A section's title among the list's rows.
-  static constexpr int headingRole = Qt::UserRole + 1;
 
-  explicit ReminderListWidget(QWidget* parent);
+  explicit ReminderListArea(QWidget* parent);
+  ReminderList* list() const { return list_; }
 
-  // Sets a reminder's row widget on a row of the list.
-  void setRow(QListWidgetItem* item, ReminderRow* row);
+  // Scrolls as little as brings the list's item `item` whole into sight.
+  void ensureVisible(QWidget* item);
+  // The scroll bar and the list's place after the list's items changed.
+  void updateScroll();
 
  protected:
   bool event(QEvent* event) override;
-  // Qt tells assistive technology that the keyboard is on the new current
-  // row, also where the keyboard is elsewhere: the row chosen for the tab
-  // as it comes on screen would take a screen reader away from the tab the
-  // keyboard is on. Only a row the keyboard moved to is told.
-  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-  // The keyboard coming into the list comes onto its current row: told
-  // after the list itself is, so a screen reader says the row.
-  void focusInEvent(QFocusEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  // The top of each item in the list, and its end.
+  std::vector<int> tops() const;
+  void place();
+
+  ReminderList* list_;
 };
 
 }  // namespace pimble

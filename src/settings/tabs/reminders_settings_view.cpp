@@ -6,7 +6,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -31,7 +30,6 @@ namespace pimble {
 namespace {
 
 constexpr int kPlaceholderSymbolPoints = 40;
-constexpr int idRole = Qt::UserRole;
 
 QColor secondary(const QWidget* w) {
   return w->palette().color(QPalette::PlaceholderText);
@@ -59,19 +57,6 @@ class TextButton : public QPushButton {
   }
 };
 
-QListWidgetItem* headerItem(const QString& title, QListWidget* list) {
-  auto* item = new QListWidgetItem(title, list);
-  // Not a place for the selection, nor for the keyboard's cursor.
-  item->setFlags(Qt::NoItemFlags);
-  item->setData(ReminderListWidget::headingRole, true);
-  QFont f = list->font();
-  f.setBold(true);
-  f.setPointSizeF(f.pointSizeF() * 0.9);
-  item->setFont(f);
-  item->setForeground(secondary(list));
-  return item;
-}
-
 QPushButton* barButton(const QString& title, const char* symbol, const char* name,
                        QWidget* parent) {
   QPushButton* b = form::button(title, name, parent);
@@ -81,10 +66,6 @@ QPushButton* barButton(const QString& title, const char* symbol, const char* nam
 }
 
 }  // namespace
-
-QListWidget* RemindersSettingsView::list() const {
-  return list_;
-}
 
 QString RemindersSettingsView::describe(std::int64_t minutes) {
   if (minutes % 60 == 0) {
@@ -113,12 +94,9 @@ RemindersSettingsView::RemindersSettingsView(AppModel& model, QWidget* parent)
   auto* l = new QVBoxLayout(left);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(0);
-  list_ = new ReminderListWidget(left);
-  list_->setObjectName(QStringLiteral("reminderList"));
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setFrameShape(QFrame::NoFrame);
-  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  l->addWidget(list_, 1);
+  auto* area = new ReminderListArea(left);
+  list_ = area->list();
+  l->addWidget(area, 1);
   QFrame* rule = accessibility::divider(left);
   l->addWidget(rule);
   auto* bar = new QHBoxLayout;
@@ -188,19 +166,7 @@ RemindersSettingsView::RemindersSettingsView(AppModel& model, QWidget* parent)
   split->setStretchFactor(1, 1);
   split->setSizes({std::max(230, leastWidth), 430});
 
-  const auto choose = [this](QListWidgetItem* item) {
-    if (item == nullptr || !(item->flags() & Qt::ItemIsSelectable)) return;
-    selection_ = Uuid::parse(item->data(idRole).toString().toStdString());
-    showSelectionInList();
-    showDetail();
-  };
-  connect(list_, &QListWidget::currentItemChanged, this, choose);
-  // The row the keyboard is on without it being chosen (after Remove) is
-  // chosen by a click or Space on it, which leave the current row as it is.
-  connect(list_, &QListWidget::itemSelectionChanged, this, [this, choose] {
-    const QList<QListWidgetItem*> chosen = list_->selectedItems();
-    if (chosen.size() == 1 && !selection_) choose(chosen.front());
-  });
+  connect(list_, &ReminderList::chosen, this, [this](ReminderRow* row) { select(row->id()); });
   connect(add_, &QPushButton::clicked, this, [this] {
     const Reminder added = model_.addCustomReminder();
     select(added.id);
@@ -211,16 +177,20 @@ RemindersSettingsView::RemindersSettingsView(AppModel& model, QWidget* parent)
   connect(remove_, &QPushButton::clicked, this, [this] {
     if (!selection_) return;
     const Uuid id = *selection_;
-    const int place = list_->currentRow();
+    const std::vector<ReminderRow*> before = list_->rows();
+    const auto place = std::find(before.begin(), before.end(), list_->current()) - before.begin();
+    // The keyboard waits on the list while its rows are made anew: left on
+    // Remove, which turns off when a built-in reminder takes the removed
+    // one's place, it would move on to "Defaults", where one more Space
+    // wipes every edit of the built-in reminders.
     selection_.reset();
-    // Remove turns itself off with the reminder gone; the focus would move
-    // on to "Defaults", where one more Space wipes every edit of the
-    // built-in reminders. It goes back to the list instead.
+    list_->setCurrent(nullptr);
     list_->setFocus(Qt::OtherFocusReason);
     model_.deleteReminder(id);
-    showSelectionInList();
-    showDetail();
-    keyboardOnRow(place);
+    // The row that takes the removed one's place (the one above, for the
+    // last) is chosen, its editor shown, and the keyboard goes onto it.
+    const std::vector<ReminderRow*> after = list_->rows();
+    if (!after.empty()) select(after[std::min(size_t(place), after.size() - 1)]->id());
   });
   connect(defaults_, &QPushButton::clicked, this, [this] { model_.restoreDefaultReminders(); });
 
@@ -230,15 +200,6 @@ RemindersSettingsView::RemindersSettingsView(AppModel& model, QWidget* parent)
   editor_->onRemindNow = [this] {
     if (auto r = selectedReminder()) model_.actions.remindNow(*r);
   };
-
-  // A row's switch reached with Tab is brought into the list's sight.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (now == nullptr || !list_->viewport()->isAncestorOf(now)) return;
-    for (int i = 0; i < list_->count(); ++i) {
-      QWidget* row = list_->itemWidget(list_->item(i));
-      if (row != nullptr && row->isAncestorOf(now)) list_->scrollToItem(list_->item(i));
-    }
-  });
 
   showReminders();
   connect(&model_, &AppModel::remindersChanged, this, &RemindersSettingsView::showReminders);
@@ -284,104 +245,45 @@ void RemindersSettingsView::showReminders() {
     rebuildList();
   }
   // Rows show the values of today's list, in place.
-  for (int i = 0; i < list_->count(); ++i) {
-    QListWidgetItem* item = list_->item(i);
-    auto* row = static_cast<ReminderRow*>(list_->itemWidget(item));
-    if (row == nullptr) continue;
-    const auto id = Uuid::parse(item->data(idRole).toString().toStdString());
-    for (const Reminder& r : model_.reminders()) {
-      if (id && r.id == *id) {
-        row->setReminder(r);
-        // As high as the texts it shows now need: a row not on screen yet
-        // keeps the sizes its texts had before until its layout is made
-        // again.
-        row->layout()->invalidate();
-        row->layout()->activate();
-        item->setSizeHint(row->sizeHint());
-        item->setData(Qt::AccessibleTextRole, QString::fromStdString(r.title));
-        break;
-      }
+  for (const Reminder& r : model_.reminders()) {
+    if (ReminderRow* row = list_->row(r.id)) {
+      row->setReminder(r);
+      // As high as the texts it shows now need: a row not on screen yet
+      // keeps the sizes its texts had before until its layout is made
+      // again.
+      row->layout()->invalidate();
+      row->layout()->activate();
     }
   }
+  list_->relayout();
   showSelectionInList();
   showDetail();
 }
 
 void RemindersSettingsView::rebuildList() {
-  const QSignalBlocker quiet(list_);
-  // A row may be the sender of the change that got us here: its widget
-  // goes once the event is over.
-  for (int i = 0; i < list_->count(); ++i) {
-    if (QWidget* w = list_->itemWidget(list_->item(i))) {
-      list_->removeItemWidget(list_->item(i));
-      w->deleteLater();
-    }
-  }
   list_->clear();
-  // The rows' switches follow the list on the keyboard's way, top to
-  // bottom, before the buttons under it.
-  QWidget* lastSwitch = list_;
-  auto addRows = [this, &lastSwitch](bool personal) {
+  auto addRows = [this](bool personal) {
     for (const auto& [id, custom] : *listed_) {
       if (custom != personal) continue;
-      auto* item = new QListWidgetItem(list_);
-      item->setData(idRole, QString::fromStdString(id.string()));
-      auto* row = new ReminderRow(list_);
+      ReminderRow* row = list_->addRow(id);
       row->onToggled = [this, rowId = id](bool on) {
         editReminder(rowId, [on](Reminder& r) { r.isEnabled = on; });
       };
-      list_->setRow(item, row);
-      lastSwitch = form::placeFocusAfter(lastSwitch, row);
     }
   };
-  headerItem(QStringLiteral("Wellness"), list_);
+  list_->addHeading(QStringLiteral("Wellness"));
   addRows(false);
-  headerItem(QStringLiteral("Personal"), list_);
+  list_->addHeading(QStringLiteral("Personal"));
   const bool anyPersonal =
       std::any_of(listed_->begin(), listed_->end(), [](const auto& e) { return e.second; });
-  if (anyPersonal) {
+  if (anyPersonal)
     addRows(true);
-  } else {
-    auto* hint = new QListWidgetItem(QStringLiteral("Add your own below"), list_);
-    hint->setFlags(Qt::NoItemFlags);
-    hint->setForeground(secondary(list_));
-    QFont f = list_->font();
-    f.setPointSizeF(f.pointSizeF() * 0.9);
-    hint->setFont(f);
-  }
+  else
+    list_->addHint(QStringLiteral("Add your own below"));
 }
 
 void RemindersSettingsView::showSelectionInList() {
-  const QSignalBlocker quiet(list_);
-  QListWidgetItem* chosen = nullptr;
-  if (selection_) {
-    const QString key = QString::fromStdString(selection_->string());
-    for (int i = 0; i < list_->count() && chosen == nullptr; ++i) {
-      if (list_->item(i)->data(idRole).toString() == key) chosen = list_->item(i);
-    }
-  }
-  if (chosen != nullptr) {
-    list_->setCurrentItem(chosen);
-  } else {
-    list_->setCurrentItem(nullptr);
-    list_->clearSelection();
-  }
-  for (int i = 0; i < list_->count(); ++i) {
-    if (auto* row = static_cast<ReminderRow*>(list_->itemWidget(list_->item(i))))
-      row->setSelected(list_->item(i) == chosen);
-  }
-}
-
-void RemindersSettingsView::keyboardOnRow(int place) {
-  // The row now at that place, else the nearest one above it; marked for
-  // the keyboard only, the editor left closed until the user chooses it.
-  for (int row = std::min(place, list_->count() - 1); row >= 0; --row) {
-    QListWidgetItem* item = list_->item(row);
-    if (!(item->flags() & Qt::ItemIsSelectable)) continue;
-    const QSignalBlocker quiet(list_);
-    list_->setCurrentItem(item, QItemSelectionModel::NoUpdate);
-    return;
-  }
+  list_->setCurrent(selection_ ? list_->row(*selection_) : nullptr);
 }
 
 void RemindersSettingsView::showDetail() {

@@ -10,7 +10,6 @@
 #include "models/reminder.h"
 #include "models/uuid.h"
 
-class QListWidget;
 class QPushButton;
 class QStackedWidget;
 
@@ -18,7 +17,7 @@ namespace pimble {
 
 class AppModel;
 class ReminderEditor;
-class ReminderListWidget;
+class ReminderList;
 
 // The Reminders tab: the built-in wellness reminders and the user's own in
 // one list, each with its switch; the selected one's editor beside it;
@@ -38,7 +37,7 @@ class RemindersSettingsView : public QWidget {
   const std::optional<Uuid>& selection() const { return selection_; }
   void select(const std::optional<Uuid>& id);
 
-  QListWidget* list() const;
+  ReminderList* list() const { return list_; }
   ReminderEditor* editor() const { return editor_; }
   // The editor, or the placeholder when no reminder is selected.
   QWidget* detail() const;
@@ -51,15 +50,12 @@ class RemindersSettingsView : public QWidget {
   void rebuildList();
   void showSelectionInList();
   void showDetail();
-  // Puts the list's keyboard cursor on the row at `place` in the list, or
-  // the nearest row above that a reminder stands on, choosing nothing.
-  void keyboardOnRow(int place);
   std::optional<Reminder> selectedReminder() const;
   void editReminder(const Uuid& id, const std::function<void(Reminder&)>& edit);
 
   AppModel& model_;
   std::optional<Uuid> selection_;
-  ReminderListWidget* list_;
+  ReminderList* list_;
   // The reminders the list's rows show, in list order, and whether each is
   // a personal one; the list is rebuilt when this changes.
   std::optional<std::vector<std::pair<Uuid, bool>>> listed_;
