@@ -8,7 +8,7 @@
 #include <QString>
 #include <string_view>
 
-#include "models/bubble_style.h"
+#include "models/settings/bubble_style.h"
 
 class QPainter;
 class QPushButton;

@@ -20,7 +20,7 @@
 #include "companion/window/companion_panel.h"
 #include "fake_anchor.h"
 #include "support/accessible_walk.h"
-#include "system/fake_time_source.h"
+#include "support/fake_time_source.h"
 
 namespace pimble {
 namespace {

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "models/reminder.h"
+#include "models/reminders/reminder.h"
 
 class QCheckBox;
 class QLabel;
