@@ -16,13 +16,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "models/memory_persistence.h"
+#include "models/store/memory_persistence.h"
 #include "settings/apps/add_app_menu.h"
 #include "settings/apps/installed_apps_picker.h"
 #include "settings/tabs/awareness_settings_view.h"
 #include "settings/window/settings_window_controller.h"
 #include "state/app_model.h"
-#include "system/system_time_source.h"
+#include "system/time/system_time_source.h"
 
 namespace {
 

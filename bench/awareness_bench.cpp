@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "models/calendar.h"
+#include "models/time/calendar.h"
 #include "services/awareness_engine.h"
 
 namespace pimble {

@@ -17,10 +17,10 @@
 #include <filesystem>
 #include <string>
 
-#include "models/activity_data.h"
-#include "models/app_settings.h"
-#include "models/calendar.h"
-#include "models/file_persistence.h"
+#include "models/awareness/activity_data.h"
+#include "models/settings/app_settings.h"
+#include "models/store/file_persistence.h"
+#include "models/time/calendar.h"
 #include "support/sample_documents.h"
 
 namespace pimble {

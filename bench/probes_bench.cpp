@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "system/camera_users.h"
-#include "system/desktop_entries.h"
-#include "system/process_info.h"
+#include "system/apps/desktop_entries.h"
+#include "system/apps/process_info.h"
+#include "system/probes/camera_users.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "app/app_controller.h"
-#include "models/file_persistence.h"
+#include "models/store/file_persistence.h"
 #include "settings/window/settings_window_controller.h"
-#include "system/system_time_source.h"
+#include "system/time/system_time_source.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "companion/companion_window_controller.h"
 #include "companion/window/companion_panel.h"
 #include "companion/window/panel_keyboard.h"
-#include "models/check_in_copy.h"
+#include "models/awareness/check_in_copy.h"
 
 namespace pimble {
 namespace {

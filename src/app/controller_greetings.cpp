@@ -15,8 +15,8 @@
 #include "companion/hosted_figure.h"
 #include "companion/rig/glimmet_rig.h"
 #include "companion/window/companion_panel.h"
-#include "models/day_part.h"
-#include "models/greeting_lines.h"
+#include "models/character/day_part.h"
+#include "models/character/greeting_lines.h"
 
 namespace pimble {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "app/app_controller.h"
-#include "models/activity_data.h"
-#include "models/schedule_snapshot.h"
+#include "models/awareness/activity_data.h"
+#include "models/reminders/schedule_snapshot.h"
 #include "settings/tour/window/onboarding_window_controller.h"
 #include "settings/window/settings_window_controller.h"
 

@@ -1,14 +1,14 @@
 #include "app/desktop_services.h"
 
 #include "services/app_catalog.h"
-#include "system/hot_key.h"
-#include "system/idle_time.h"
-#include "system/reduce_motion.h"
-#include "system/screen_reader_status.h"
-#include "system/system_event_monitor.h"
-#include "system/system_probes.h"
-#include "system/tray_host_watch.h"
-#include "system/workspace.h"
+#include "system/apps/workspace.h"
+#include "system/desktop/idle_time.h"
+#include "system/desktop/reduce_motion.h"
+#include "system/desktop/screen_reader_status.h"
+#include "system/desktop/system_event_monitor.h"
+#include "system/desktop/tray_host_watch.h"
+#include "system/probes/system_probes.h"
+#include "system/x11/hot_key.h"
 
 namespace pimble {
 namespace {

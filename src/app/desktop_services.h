@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "models/app_identity.h"
-#include "models/check_in.h"
-#include "models/reminder.h"
-#include "models/return_target.h"
-#include "models/uuid.h"
+#include "models/awareness/app_identity.h"
+#include "models/awareness/check_in.h"
+#include "models/awareness/return_target.h"
+#include "models/reminders/reminder.h"
+#include "models/store/uuid.h"
 #include "services/app_catalog.h"
 #include "services/away_reason.h"
-#include "system/launch_at_login.h"
-#include "system/notification_service.h"
-#include "system/sound_service.h"
+#include "system/desktop/launch_at_login.h"
+#include "system/desktop/notification_service.h"
+#include "system/sound/sound_service.h"
 
 namespace pimble {
 

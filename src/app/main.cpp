@@ -25,11 +25,11 @@
 #include "app/single_instance.h"
 #include "companion/render/icon_renderer.h"
 #include "companion/render/render_options.h"
-#include "models/file_persistence.h"
-#include "system/display_loss.h"
-#include "system/launch_at_login.h"
-#include "system/system_time_source.h"
-#include "system/xcb_screen.h"
+#include "models/store/file_persistence.h"
+#include "system/desktop/launch_at_login.h"
+#include "system/time/system_time_source.h"
+#include "system/x11/display_loss.h"
+#include "system/x11/xcb_screen.h"
 
 namespace {
 

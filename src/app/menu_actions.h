@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "models/awareness_mode.h"
-#include "models/date.h"
-#include "models/intention.h"
-#include "models/reminder.h"
-#include "models/session_preset.h"
+#include "models/awareness/intention.h"
+#include "models/awareness/session_preset.h"
+#include "models/modes/awareness_mode.h"
+#include "models/reminders/reminder.h"
+#include "models/time/date.h"
 
 namespace pimble {
 

@@ -4,9 +4,9 @@
 #include <variant>
 
 #include "bubbles/intention_form.h"
-#include "models/check_in.h"
-#include "models/day_summary.h"
-#include "models/reminder.h"
+#include "models/awareness/check_in.h"
+#include "models/progress/day_summary.h"
+#include "models/reminders/reminder.h"
 
 namespace pimble {
 

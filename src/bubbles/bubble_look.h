@@ -7,7 +7,7 @@
 #include <QString>
 #include <string_view>
 
-#include "models/bubble_style.h"
+#include "models/settings/bubble_style.h"
 #include "ui/choice_box.h"
 
 class QPainter;

@@ -8,10 +8,10 @@
 
 #include "bubbles/bubble_content.h"
 #include "bubbles/quick_action.h"
-#include "models/bubble_style.h"
-#include "models/check_in.h"
-#include "models/return_target.h"
-#include "models/session_preset.h"
+#include "models/awareness/check_in.h"
+#include "models/awareness/return_target.h"
+#include "models/awareness/session_preset.h"
+#include "models/settings/bubble_style.h"
 
 namespace pimble {
 

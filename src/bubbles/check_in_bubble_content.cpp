@@ -7,7 +7,7 @@
 
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_text.h"
-#include "models/duration_text.h"
+#include "models/time/duration_text.h"
 #include "ui/accessibility/accessibility.h"
 #include "ui/look.h"
 #include "ui/symbol_image.h"

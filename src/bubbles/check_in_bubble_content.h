@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bubbles/bubble_content_widget.h"
-#include "models/check_in.h"
+#include "models/awareness/check_in.h"
 
 class QToolButton;
 

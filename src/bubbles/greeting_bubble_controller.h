@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "bubbles/companion_anchor.h"
-#include "models/bubble_style.h"
-#include "system/time_source.h"
+#include "models/settings/bubble_style.h"
+#include "system/time/time_source.h"
 
 class QVariantAnimation;
 class QWidget;

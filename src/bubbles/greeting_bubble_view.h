@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "models/bubble_style.h"
+#include "models/settings/bubble_style.h"
 
 namespace pimble {
 

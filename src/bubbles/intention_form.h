@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "models/return_target.h"
-#include "models/uuid.h"
+#include "models/awareness/return_target.h"
+#include "models/store/uuid.h"
 
 namespace pimble {
 

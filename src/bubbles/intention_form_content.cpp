@@ -13,8 +13,8 @@
 
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_text.h"
-#include "models/duration_text.h"
-#include "models/session_preset.h"
+#include "models/awareness/session_preset.h"
+#include "models/time/duration_text.h"
 #include "ui/accessibility/accessibility.h"
 #include "ui/choice_row.h"
 

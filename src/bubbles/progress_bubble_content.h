@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bubbles/bubble_content_widget.h"
-#include "models/day_summary.h"
+#include "models/progress/day_summary.h"
 
 namespace pimble {
 

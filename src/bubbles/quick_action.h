@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "models/json_coding.h"
+#include "models/store/json_coding.h"
 
 namespace pimble {
 

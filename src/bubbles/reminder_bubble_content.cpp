@@ -5,7 +5,7 @@
 
 #include "bubbles/bubble_model.h"
 #include "bubbles/bubble_text.h"
-#include "models/duration_text.h"
+#include "models/time/duration_text.h"
 
 namespace pimble {
 

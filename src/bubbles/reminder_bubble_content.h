@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "bubbles/bubble_content_widget.h"
-#include "models/reminder.h"
+#include "models/reminders/reminder.h"
 
 namespace pimble {
 

@@ -9,10 +9,10 @@
 #include "companion/layers/scheduler.h"
 #include "companion/screen/companion_placement.h"
 #include "companion/screen/flight_path.h"
-#include "models/animation_intensity.h"
-#include "models/companion_corner.h"
-#include "models/companion_position.h"
-#include "models/companion_size.h"
+#include "models/character/animation_intensity.h"
+#include "models/settings/companion_corner.h"
+#include "models/settings/companion_position.h"
+#include "models/settings/companion_size.h"
 
 namespace pimble {
 

@@ -20,14 +20,14 @@
 #include <set>
 #include <string>
 
-#include "models/activity_data.h"
-#include "models/app_identity.h"
-#include "models/app_session.h"
-#include "models/calendar.h"
-#include "models/date.h"
-#include "models/day_usage.h"
-#include "models/intention.h"
-#include "models/return_target.h"
+#include "models/awareness/activity_data.h"
+#include "models/awareness/app_identity.h"
+#include "models/awareness/app_session.h"
+#include "models/awareness/day_usage.h"
+#include "models/awareness/intention.h"
+#include "models/awareness/return_target.h"
+#include "models/time/calendar.h"
+#include "models/time/date.h"
 #include "services/away_reason.h"
 
 namespace pimble {

@@ -21,10 +21,10 @@
 #include <utility>
 #include <vector>
 
-#include "models/app_category.h"
-#include "models/app_identity.h"
-#include "models/json_coding.h"
-#include "models/return_target.h"
+#include "models/awareness/app_category.h"
+#include "models/awareness/app_identity.h"
+#include "models/awareness/return_target.h"
+#include "models/store/json_coding.h"
 
 namespace pimble {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "models/check_in_copy.h"
-#include "models/saturating.h"
+#include "models/awareness/check_in_copy.h"
+#include "models/store/saturating.h"
 #include "services/app_catalog.h"
 
 namespace pimble {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/json_coding.h"
+#include "models/store/json_coding.h"
 
 namespace pimble {
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "models/app_identity.h"
-#include "models/stay_quiet_settings.h"
+#include "models/awareness/app_identity.h"
+#include "models/settings/stay_quiet_settings.h"
 #include "services/awareness_blocker.h"
 
 namespace pimble {

@@ -18,10 +18,10 @@
 #include <set>
 #include <vector>
 
-#include "models/calendar.h"
-#include "models/date.h"
-#include "models/quiet_hours.h"
-#include "models/reminder.h"
+#include "models/modes/quiet_hours.h"
+#include "models/reminders/reminder.h"
+#include "models/time/calendar.h"
+#include "models/time/date.h"
 #include "services/away_reason.h"
 #include "services/reminder_scheduler.h"
 

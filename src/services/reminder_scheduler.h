@@ -12,10 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "models/date.h"
-#include "models/reminder.h"
-#include "models/schedule_snapshot.h"
-#include "models/uuid.h"
+#include "models/reminders/reminder.h"
+#include "models/reminders/schedule_snapshot.h"
+#include "models/store/uuid.h"
+#include "models/time/date.h"
 
 namespace pimble {
 

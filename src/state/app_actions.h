@@ -3,11 +3,11 @@
 #include <functional>
 #include <optional>
 
-#include "models/awareness_mode.h"
-#include "models/companion_corner.h"
-#include "models/glimmet_state.h"
-#include "models/idle_behavior.h"
-#include "models/reminder.h"
+#include "models/character/glimmet_state.h"
+#include "models/character/idle_behavior.h"
+#include "models/modes/awareness_mode.h"
+#include "models/reminders/reminder.h"
+#include "models/settings/companion_corner.h"
 
 namespace pimble {
 

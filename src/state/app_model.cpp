@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "models/calendar.h"
-#include "models/progress_data.h"
-#include "models/reminders_file.h"
+#include "models/progress/progress_data.h"
+#include "models/reminders/reminders_file.h"
+#include "models/time/calendar.h"
 #include "services/app_catalog.h"
 
 namespace pimble {

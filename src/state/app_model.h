@@ -15,21 +15,21 @@
 #include <string>
 #include <vector>
 
-#include "models/app_category.h"
-#include "models/app_settings.h"
-#include "models/awareness_mode.h"
-#include "models/date.h"
-#include "models/day_usage.h"
-#include "models/persisting.h"
-#include "models/progress_tracker.h"
-#include "models/reminder.h"
-#include "models/reminder_action.h"
-#include "models/reminder_kind.h"
-#include "models/return_target.h"
-#include "models/uuid.h"
+#include "models/awareness/app_category.h"
+#include "models/awareness/day_usage.h"
+#include "models/awareness/return_target.h"
+#include "models/modes/awareness_mode.h"
+#include "models/progress/progress_tracker.h"
+#include "models/reminders/reminder.h"
+#include "models/reminders/reminder_action.h"
+#include "models/reminders/reminder_kind.h"
+#include "models/settings/app_settings.h"
+#include "models/store/persisting.h"
+#include "models/store/uuid.h"
+#include "models/time/date.h"
 #include "services/reminder_engine.h"
 #include "state/app_actions.h"
-#include "system/time_source.h"
+#include "system/time/time_source.h"
 
 namespace pimble {
 

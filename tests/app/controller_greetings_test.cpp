@@ -3,7 +3,7 @@
 
 #include "app/controller_harness.h"
 #include "bubbles/greeting_bubble_controller.h"
-#include "models/greeting_lines.h"
+#include "models/character/greeting_lines.h"
 #include "settings/window/settings_window_controller.h"
 
 namespace pimble::testing {

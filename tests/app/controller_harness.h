@@ -25,12 +25,12 @@
 #include "companion/hosted_figure.h"
 #include "companion/rig/glimmet_rig.h"
 #include "companion/window/companion_panel.h"
-#include "models/memory_persistence.h"
-#include "models/reminders_file.h"
-#include "models/schedule_snapshot.h"
+#include "models/reminders/reminders_file.h"
+#include "models/reminders/schedule_snapshot.h"
+#include "models/store/memory_persistence.h"
 #include "support/counting_store.h"
 #include "support/desktop_peers.h"
-#include "system/fake_time_source.h"
+#include "support/fake_time_source.h"
 #include "system/probe_test_support.h"
 
 namespace pimble::testing {

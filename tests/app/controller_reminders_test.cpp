@@ -3,7 +3,7 @@
 // presence, pause, the commands and the next-reminder summary.
 #include "app/controller_harness.h"
 #include "bubbles/bubble_panel.h"
-#include "models/schedule_snapshot.h"
+#include "models/reminders/schedule_snapshot.h"
 
 namespace pimble::testing {
 namespace {

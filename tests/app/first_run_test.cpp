@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "app/pimble_process.h"
-#include "models/greeting_director.h"
-#include "system/launch_at_login.h"
+#include "models/character/greeting_director.h"
+#include "system/desktop/launch_at_login.h"
 
 namespace pimble::testing {
 namespace {

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <cstring>
 
-#include "system/desktop_entry.h"
-#include "system/launch_at_login.h"
+#include "system/apps/desktop_entry.h"
+#include "system/desktop/launch_at_login.h"
 
 namespace pimble {
 namespace {

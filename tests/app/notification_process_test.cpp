@@ -5,7 +5,7 @@
 
 #include "app/pimble_process.h"
 #include "app/tray_hosts.h"
-#include "models/progress_data.h"
+#include "models/progress/progress_data.h"
 
 namespace pimble::testing {
 namespace {

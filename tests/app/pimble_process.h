@@ -20,8 +20,8 @@
 #include <optional>
 #include <thread>
 
-#include "models/app_settings.h"
-#include "models/file_persistence.h"
+#include "models/settings/app_settings.h"
+#include "models/store/file_persistence.h"
 #include "support/desktop_peers.h"
 
 namespace pimble::testing {

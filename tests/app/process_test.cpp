@@ -10,13 +10,13 @@
 #include <QTemporaryDir>
 
 #include "app/pimble_process.h"
-#include "models/activity_data.h"
-#include "models/app_settings.h"
-#include "models/awareness_settings.h"
-#include "models/file_persistence.h"
-#include "models/progress_data.h"
-#include "models/reminders_file.h"
-#include "models/schedule_snapshot.h"
+#include "models/awareness/activity_data.h"
+#include "models/awareness/awareness_settings.h"
+#include "models/progress/progress_data.h"
+#include "models/reminders/reminders_file.h"
+#include "models/reminders/schedule_snapshot.h"
+#include "models/settings/app_settings.h"
+#include "models/store/file_persistence.h"
 #include "system/probe_test_support.h"
 
 namespace pimble::testing {

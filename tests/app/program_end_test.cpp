@@ -6,14 +6,14 @@
 
 #include "app/app_controller.h"
 #include "app/pimble_process.h"
-#include "models/activity_data.h"
-#include "models/progress_data.h"
-#include "models/reminders_file.h"
-#include "models/schedule_snapshot.h"
+#include "models/awareness/activity_data.h"
+#include "models/progress/progress_data.h"
+#include "models/reminders/reminders_file.h"
+#include "models/reminders/schedule_snapshot.h"
 #include "support/accessibility_tree.h"
 #include "support/notification_mock.h"
-#include "system/display_loss.h"
-#include "system/system_time_source.h"
+#include "system/time/system_time_source.h"
+#include "system/x11/display_loss.h"
 
 namespace pimble::testing {
 namespace {

@@ -3,10 +3,10 @@
 // their pickers by their titles, and no picture met on the way.
 #include "app/screen_reader_fixture.h"
 #include "bubbles/bubble_placement.h"
-#include "models/file_persistence.h"
-#include "models/reminder.h"
-#include "models/reminders_file.h"
-#include "models/schedule_snapshot.h"
+#include "models/reminders/reminder.h"
+#include "models/reminders/reminders_file.h"
+#include "models/reminders/schedule_snapshot.h"
+#include "models/store/file_persistence.h"
 
 namespace pimble::testing {
 namespace {

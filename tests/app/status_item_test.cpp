@@ -16,7 +16,7 @@
 #include "app/status_item.h"
 #include "app/tray_hosts.h"
 #include "companion/art/glimmet_artwork.h"
-#include "system/tray_host_watch.h"
+#include "system/desktop/tray_host_watch.h"
 
 namespace pimble::testing {
 namespace {

@@ -12,10 +12,10 @@
 
 #include "app/pimble_process.h"
 #include "app/tray_hosts.h"
-#include "models/activity_data.h"
-#include "models/schedule_snapshot.h"
+#include "models/awareness/activity_data.h"
+#include "models/reminders/schedule_snapshot.h"
+#include "system/desktop/tray_host_watch.h"
 #include "system/probe_test_support.h"
-#include "system/tray_host_watch.h"
 
 namespace pimble::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include "app/pimble_process.h"
 #include "companion/screen/companion_placement.h"
 #include "system/probe_test_support.h"
-#include "system/xcb_screen.h"
+#include "system/x11/xcb_screen.h"
 
 namespace pimble::testing {
 namespace {

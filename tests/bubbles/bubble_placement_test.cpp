@@ -21,8 +21,8 @@
 #include "fake_anchor.h"
 #include "support/accessible_walk.h"
 #include "support/desktop_peers.h"
+#include "support/fake_time_source.h"
 #include "support/show_count.h"
-#include "system/fake_time_source.h"
 
 namespace pimble {
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "support/desktop_peers.h"
-#include "system/xcb_screen.h"
+#include "system/x11/xcb_screen.h"
 
 namespace pimble {
 namespace {

@@ -24,7 +24,7 @@
 #include "companion/input/cursor_follower.h"
 #include "companion/rig/glimmet_rig.h"
 #include "companion/window/companion_panel.h"
-#include "system/system_time_source.h"
+#include "system/time/system_time_source.h"
 
 using namespace pimble;
 

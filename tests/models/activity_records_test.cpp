@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "models/activity_data.h"
-#include "models/duration_text.h"
-#include "models/session_preset.h"
+#include "models/awareness/activity_data.h"
+#include "models/awareness/session_preset.h"
+#include "models/time/duration_text.h"
 
 namespace pimble {
 namespace {

@@ -1,4 +1,4 @@
-#include "models/calendar.h"
+#include "models/time/calendar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "models/cape_color.h"
-#include "models/glimmet_state.h"
+#include "models/character/cape_color.h"
+#include "models/character/glimmet_state.h"
 
 namespace pimble {
 namespace {

@@ -1,4 +1,4 @@
-#include "models/check_in_copy.h"
+#include "models/awareness/check_in_copy.h"
 
 #include <gtest/gtest.h>
 

@@ -9,14 +9,14 @@
 #include <functional>
 #include <random>
 
-#include "models/activity_data.h"
-#include "models/app_settings.h"
-#include "models/duration_text.h"
-#include "models/file_persistence.h"
-#include "models/greeting_director.h"
-#include "models/progress_tracker.h"
-#include "models/reminders_file.h"
-#include "models/schedule_snapshot.h"
+#include "models/awareness/activity_data.h"
+#include "models/character/greeting_director.h"
+#include "models/progress/progress_tracker.h"
+#include "models/reminders/reminders_file.h"
+#include "models/reminders/schedule_snapshot.h"
+#include "models/settings/app_settings.h"
+#include "models/store/file_persistence.h"
+#include "models/time/duration_text.h"
 #include "support/sample_documents.h"
 
 namespace pimble {

@@ -2,8 +2,8 @@
 
 #include <deque>
 
-#include "models/greeting_director.h"
-#include "models/greeting_lines.h"
+#include "models/character/greeting_director.h"
+#include "models/character/greeting_lines.h"
 
 namespace pimble {
 namespace {

@@ -1,4 +1,4 @@
-#include "models/json_coding.h"
+#include "models/store/json_coding.h"
 
 #include <gtest/gtest.h>
 

@@ -17,12 +17,12 @@
 #include <random>
 #include <sstream>
 
-#include "models/activity_data.h"
-#include "models/app_settings.h"
-#include "models/day_usage.h"
-#include "models/file_persistence.h"
-#include "models/memory_persistence.h"
-#include "models/schedule_snapshot.h"
+#include "models/awareness/activity_data.h"
+#include "models/awareness/day_usage.h"
+#include "models/reminders/schedule_snapshot.h"
+#include "models/settings/app_settings.h"
+#include "models/store/file_persistence.h"
+#include "models/store/memory_persistence.h"
 #include "support/sample_documents.h"
 
 namespace pimble {

@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "models/progress_tracker.h"
+#include "models/progress/progress_tracker.h"
 
 namespace pimble {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "models/reminder.h"
-#include "models/reminder_frequency.h"
-#include "models/reminders_file.h"
-#include "models/schedule_snapshot.h"
+#include "models/reminders/reminder.h"
+#include "models/reminders/reminder_frequency.h"
+#include "models/reminders/reminders_file.h"
+#include "models/reminders/schedule_snapshot.h"
 
 namespace pimble {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "models/app_settings.h"
+#include "models/settings/app_settings.h"
 
 namespace pimble {
 namespace {

@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "models/app_identity.h"
-#include "models/calendar.h"
-#include "models/date.h"
+#include "models/awareness/app_identity.h"
+#include "models/time/calendar.h"
+#include "models/time/date.h"
 #include "services/activity_tracker.h"
 
 namespace pimble::testing {

@@ -16,7 +16,7 @@
 #include "settings/tabs/reminders_settings_view.h"
 #include "settings/window/settings_window_controller.h"
 #include "support/accessible_walk.h"
-#include "system/launch_at_login.h"
+#include "system/desktop/launch_at_login.h"
 
 namespace pimble {
 namespace {

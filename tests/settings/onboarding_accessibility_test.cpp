@@ -6,7 +6,7 @@
 #include <QAccessible>
 #include <QPointer>
 
-#include "models/json_coding.h"
+#include "models/store/json_coding.h"
 #include "settings/tour/onboarding_state.h"
 #include "settings/tour/progress_dots.h"
 #include "settings/tour_fixture.h"

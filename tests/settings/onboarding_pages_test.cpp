@@ -2,7 +2,7 @@
 // once, the awareness page offers the open applications, the day page's
 // rhythm and times, and what the try and done pages show and call.
 
-#include "models/memory_persistence.h"
+#include "models/store/memory_persistence.h"
 #include "services/app_catalog.h"
 #include "settings/form/cape_swatches.h"
 #include "settings/form/segmented_control.h"

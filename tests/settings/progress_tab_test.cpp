@@ -2,7 +2,7 @@
 // clearing the history behind a confirmation.
 #include <QStackedWidget>
 
-#include "models/progress_data.h"
+#include "models/progress/progress_data.h"
 #include "settings/settings_fixture.h"
 #include "settings/tabs/progress_settings_view.h"
 #include "settings/tabs/week_chart.h"

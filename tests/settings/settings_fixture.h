@@ -27,11 +27,11 @@
 #include <string>
 #include <vector>
 
-#include "models/memory_persistence.h"
+#include "models/store/memory_persistence.h"
 #include "services/app_catalog.h"
 #include "settings/window/settings_window_controller.h"
 #include "state/app_model.h"
-#include "system/fake_time_source.h"
+#include "support/fake_time_source.h"
 #include "system/probe_test_support.h"
 
 // Texts in failure messages as text.

@@ -7,13 +7,13 @@
 #include <set>
 #include <string>
 
-#include "models/file_persistence.h"
-#include "models/progress_data.h"
-#include "models/reminders_file.h"
+#include "models/progress/progress_data.h"
+#include "models/reminders/reminders_file.h"
+#include "models/store/file_persistence.h"
 #include "services/reminder_engine.h"
 #include "state/app_model.h"
 #include "support/counting_store.h"
-#include "system/fake_time_source.h"
+#include "support/fake_time_source.h"
 
 namespace pimble {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "models/memory_persistence.h"
+#include "models/store/memory_persistence.h"
 
 namespace pimble::testing {
 

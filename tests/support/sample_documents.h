@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "models/activity_data.h"
-#include "models/calendar.h"
-#include "models/json_coding.h"
+#include "models/awareness/activity_data.h"
+#include "models/store/json_coding.h"
+#include "models/time/calendar.h"
 
 namespace pimble::samples {
 

@@ -1,4 +1,4 @@
-#include "system/desktop_entry.h"
+#include "system/apps/desktop_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "system/desktop_entries.h"
-#include "system/fake_time_source.h"
-#include "system/mime_apps.h"
+#include "support/fake_time_source.h"
+#include "system/apps/desktop_entries.h"
+#include "system/apps/mime_apps.h"
+#include "system/apps/workspace.h"
 #include "system/probe_test_support.h"
-#include "system/workspace.h"
 
 namespace pimble {
 namespace {

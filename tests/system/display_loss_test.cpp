@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "support/desktop_peers.h"
-#include "system/display_loss.h"
+#include "system/x11/display_loss.h"
 
 // X11 last: its macros would trip the Qt headers.
 #include <X11/Xlib.h>

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "support/desktop_peers.h"
-#include "system/hot_key.h"
+#include "system/x11/hot_key.h"
 
 namespace pimble {
 namespace {

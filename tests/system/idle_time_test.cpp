@@ -1,4 +1,4 @@
-#include "system/idle_time.h"
+#include "system/desktop/idle_time.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "system/launch_at_login.h"
+#include "system/desktop/launch_at_login.h"
 
 namespace pimble {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "support/desktop_peers.h"
 #include "support/notification_mock.h"
-#include "system/notification_service.h"
+#include "system/desktop/notification_service.h"
 
 namespace pimble {
 namespace {

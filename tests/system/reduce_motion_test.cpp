@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "support/desktop_peers.h"
-#include "system/reduce_motion.h"
+#include "system/desktop/reduce_motion.h"
 
 namespace pimble {
 namespace {

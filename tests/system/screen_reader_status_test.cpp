@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "support/desktop_peers.h"
-#include "system/screen_reader_status.h"
+#include "system/desktop/screen_reader_status.h"
 
 namespace pimble {
 namespace {

@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 
 #include "support/desktop_peers.h"
-#include "system/sound_service.h"
+#include "system/sound/sound_service.h"
 
 namespace pimble {
 namespace {

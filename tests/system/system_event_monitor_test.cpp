@@ -8,8 +8,8 @@
 #include <QDBusVariant>
 
 #include "support/desktop_peers.h"
-#include "system/fake_time_source.h"
-#include "system/system_event_monitor.h"
+#include "support/fake_time_source.h"
+#include "system/desktop/system_event_monitor.h"
 
 namespace pimble {
 namespace {

@@ -1,4 +1,4 @@
-#include "system/system_probes.h"
+#include "system/probes/system_probes.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,8 +13,8 @@
 #include <QTemporaryDir>
 
 #include "support/desktop_peers.h"
-#include "system/fake_time_source.h"
-#include "system/workspace.h"
+#include "support/fake_time_source.h"
+#include "system/apps/workspace.h"
 
 // A method of a dbusmock object: name, in and out signatures, Python code.
 struct MockMethod {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "support/desktop_peers.h"
-#include "system/fake_time_source.h"
-#include "system/system_time_source.h"
-#include "system/wake_timer.h"
+#include "support/fake_time_source.h"
+#include "system/time/system_time_source.h"
+#include "system/time/wake_timer.h"
 
 namespace pimble {
 namespace {

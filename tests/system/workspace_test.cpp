@@ -1,4 +1,4 @@
-#include "system/workspace.h"
+#include "system/apps/workspace.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,10 +12,10 @@
 
 #include "services/app_catalog.h"
 #include "support/desktop_peers.h"
-#include "system/fake_time_source.h"
+#include "support/fake_time_source.h"
 #include "system/probe_test_support.h"
-#include "system/system_probes.h"
-#include "system/xcb_screen.h"
+#include "system/probes/system_probes.h"
+#include "system/x11/xcb_screen.h"
 
 namespace pimble {
 namespace {

@@ -1,4 +1,4 @@
-#include "system/xcb_screen.h"
+#include "system/x11/xcb_screen.h"
 
 #include <gtest/gtest.h>
 

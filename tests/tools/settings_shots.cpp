@@ -12,13 +12,13 @@
 #include <QMenu>
 #include <QPainter>
 
-#include "models/memory_persistence.h"
+#include "models/store/memory_persistence.h"
 #include "settings/apps/add_app_menu.h"
 #include "settings/apps/installed_apps_picker.h"
 #include "settings/tabs/awareness_settings_view.h"
 #include "settings/window/settings_window_controller.h"
 #include "state/app_model.h"
-#include "system/fake_time_source.h"
+#include "support/fake_time_source.h"
 #include "tools/review_tool.h"
 
 using namespace pimble;

@@ -8,11 +8,11 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include "models/memory_persistence.h"
+#include "models/store/memory_persistence.h"
 #include "settings/tour/window/onboarding_view.h"
 #include "settings/tour/window/onboarding_window_controller.h"
 #include "state/app_model.h"
-#include "system/fake_time_source.h"
+#include "support/fake_time_source.h"
 #include "tools/review_tool.h"
 
 using namespace pimble;

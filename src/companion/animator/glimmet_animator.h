@@ -5,8 +5,8 @@
 
 #include "companion/animator/idle_director.h"
 #include "companion/layers/scheduler.h"
-#include "models/animation_intensity.h"
-#include "models/glimmet_state.h"
+#include "models/character/animation_intensity.h"
+#include "models/character/glimmet_state.h"
 
 namespace pimble {
 

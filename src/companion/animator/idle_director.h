@@ -4,8 +4,8 @@
 #include <random>
 #include <span>
 
-#include "models/idle_behavior.h"
-#include "models/liveliness.h"
+#include "models/character/idle_behavior.h"
+#include "models/character/liveliness.h"
 
 namespace pimble {
 

@@ -4,7 +4,7 @@
 #include <QPainterPath>
 
 #include "companion/art/glimmet_sprites.h"
-#include "models/cape_color.h"
+#include "models/character/cape_color.h"
 
 namespace pimble {
 

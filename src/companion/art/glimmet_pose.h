@@ -3,7 +3,7 @@
 #include <QPointF>
 #include <optional>
 
-#include "models/glimmet_state.h"
+#include "models/character/glimmet_state.h"
 
 namespace pimble {
 

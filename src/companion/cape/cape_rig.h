@@ -10,8 +10,8 @@
 
 #include "companion/layers/gradient_layer.h"
 #include "companion/layers/shape_layer.h"
-#include "models/animation_intensity.h"
-#include "models/cape_color.h"
+#include "models/character/animation_intensity.h"
+#include "models/character/cape_color.h"
 
 namespace pimble {
 

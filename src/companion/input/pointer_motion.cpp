@@ -6,7 +6,7 @@
 #include <QSocketNotifier>
 #include <cstdlib>
 
-#include "system/xcb_screen.h"
+#include "system/x11/xcb_screen.h"
 
 namespace pimble {
 

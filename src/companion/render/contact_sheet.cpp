@@ -7,7 +7,7 @@
 
 #include "companion/art/glimmet_artwork.h"
 #include "companion/render/render_output.h"
-#include "models/glimmet_state.h"
+#include "models/character/glimmet_state.h"
 
 namespace pimble::ContactSheet {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "companion/art/glimmet_pose.h"
 #include "companion/rig/glimmet_rig.h"
-#include "models/cape_color.h"
+#include "models/character/cape_color.h"
 
 namespace pimble {
 

@@ -5,7 +5,7 @@
 #include <QSizeF>
 
 #include "companion/art/glimmet_pose.h"
-#include "models/idle_behavior.h"
+#include "models/character/idle_behavior.h"
 
 namespace pimble {
 

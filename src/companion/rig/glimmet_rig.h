@@ -12,9 +12,9 @@
 #include "companion/cape/cape_rig.h"
 #include "companion/layers/scheduler.h"
 #include "companion/rig/arm_layer.h"
-#include "models/animation_intensity.h"
-#include "models/glimmet_state.h"
-#include "models/idle_behavior.h"
+#include "models/character/animation_intensity.h"
+#include "models/character/glimmet_state.h"
+#include "models/character/idle_behavior.h"
 
 namespace pimble {
 

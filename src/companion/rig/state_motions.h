@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "companion/art/glimmet_sprites.h"
-#include "models/glimmet_state.h"
+#include "models/character/glimmet_state.h"
 
 namespace pimble {
 

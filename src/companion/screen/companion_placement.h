@@ -13,9 +13,9 @@
 #include <optional>
 #include <vector>
 
-#include "models/companion_corner.h"
-#include "models/companion_position.h"
-#include "models/companion_size.h"
+#include "models/settings/companion_corner.h"
+#include "models/settings/companion_position.h"
+#include "models/settings/companion_size.h"
 
 namespace pimble {
 

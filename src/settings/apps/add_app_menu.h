@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <vector>
 
-#include "models/app_settings.h"
-#include "models/return_target.h"
+#include "models/awareness/return_target.h"
+#include "models/settings/app_settings.h"
 
 class QMenu;
 

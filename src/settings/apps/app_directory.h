@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "models/return_target.h"
-#include "system/desktop_entries.h"
+#include "models/awareness/return_target.h"
+#include "system/apps/desktop_entries.h"
 
 namespace pimble {
 

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "models/return_target.h"
+#include "models/awareness/return_target.h"
 #include "settings/apps/app_directory.h"
 
 class QLineEdit;

@@ -5,7 +5,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "models/duration_text.h"
+#include "models/time/duration_text.h"
 #include "settings/form/settings_form.h"
 #include "ui/accessibility/accessibility.h"
 

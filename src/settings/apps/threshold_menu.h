@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "models/awareness_mode.h"
+#include "models/modes/awareness_mode.h"
 
 class QMenu;
 class QToolButton;

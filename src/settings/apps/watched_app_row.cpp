@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "models/duration_text.h"
+#include "models/time/duration_text.h"
 #include "settings/apps/app_directory.h"
 #include "settings/apps/threshold_menu.h"
 #include "settings/form/elided_label.h"

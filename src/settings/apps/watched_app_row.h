@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "models/app_category.h"
-#include "models/awareness_mode.h"
-#include "models/watched_app.h"
+#include "models/awareness/app_category.h"
+#include "models/awareness/watched_app.h"
+#include "models/modes/awareness_mode.h"
 
 class QCheckBox;
 class QGraphicsOpacityEffect;

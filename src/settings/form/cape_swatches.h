@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <array>
 
-#include "models/cape_color.h"
+#include "models/character/cape_color.h"
 
 class QButtonGroup;
 

@@ -25,7 +25,7 @@
 #include <limits>
 #include <vector>
 
-#include "models/check_in_copy.h"
+#include "models/awareness/check_in_copy.h"
 #include "settings/form/time_of_day_edit.h"
 #include "state/app_model.h"
 #include "ui/symbol_image.h"

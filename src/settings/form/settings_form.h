@@ -12,11 +12,11 @@
 #include <optional>
 #include <string_view>
 
-#include "models/app_settings.h"
-#include "models/awareness_mode.h"
-#include "models/companion_corner.h"
-#include "models/date.h"
-#include "models/json_coding.h"
+#include "models/modes/awareness_mode.h"
+#include "models/settings/app_settings.h"
+#include "models/settings/companion_corner.h"
+#include "models/store/json_coding.h"
+#include "models/time/date.h"
 #include "settings/form/segmented_control.h"
 
 class QAbstractButton;

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "models/idle_behavior.h"
+#include "models/character/idle_behavior.h"
 #include "settings/form/button_grid.h"
 #include "settings/form/cape_swatches.h"
 #include "settings/form/segmented_control.h"

@@ -3,9 +3,9 @@
 #include <QWidget>
 #include <array>
 
-#include "models/cape_color.h"
-#include "models/glimmet_state.h"
-#include "models/tiny_messages.h"
+#include "models/character/cape_color.h"
+#include "models/character/glimmet_state.h"
+#include "models/character/tiny_messages.h"
 
 class QCheckBox;
 class QLabel;

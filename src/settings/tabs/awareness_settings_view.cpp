@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "models/duration_text.h"
+#include "models/time/duration_text.h"
 #include "settings/apps/add_app_menu.h"
 #include "settings/apps/app_directory.h"
 #include "settings/apps/watched_app_row.h"
@@ -22,7 +22,7 @@
 #include "settings/tabs/check_in_style_section.h"
 #include "settings/tabs/mode_section.h"
 #include "state/app_model.h"
-#include "system/time_source.h"
+#include "system/time/time_source.h"
 #include "ui/accessibility/accessibility.h"
 #include "ui/accessibility/decoration.h"
 #include "ui/choice_box.h"

@@ -8,7 +8,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "models/stay_quiet_settings.h"
+#include "models/settings/stay_quiet_settings.h"
 #include "settings/form/number_field.h"
 #include "settings/form/settings_form.h"
 #include "settings/form/time_of_day_edit.h"

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "models/date.h"
+#include "models/time/date.h"
 
 class QCheckBox;
 class QComboBox;

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "models/companion_corner.h"
-#include "models/companion_size.h"
+#include "models/settings/companion_corner.h"
+#include "models/settings/companion_size.h"
 #include "settings/form/segmented_control.h"
 #include "settings/form/settings_form.h"
 #include "state/app_model.h"

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "system/launch_at_login.h"
+#include "system/desktop/launch_at_login.h"
 
 class QCheckBox;
 class QLabel;

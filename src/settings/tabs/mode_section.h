@@ -3,7 +3,7 @@
 #include <QGroupBox>
 #include <QString>
 
-#include "models/awareness_mode.h"
+#include "models/modes/awareness_mode.h"
 
 class QCheckBox;
 class QLabel;

@@ -9,7 +9,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "models/progress_tracker.h"
+#include "models/progress/progress_tracker.h"
 #include "settings/form/settings_form.h"
 #include "settings/tabs/week_chart.h"
 #include "state/app_model.h"

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <array>
 
-#include "models/reminder_kind.h"
+#include "models/reminders/reminder_kind.h"
 
 class QLabel;
 class QMessageBox;

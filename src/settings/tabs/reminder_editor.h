@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "models/reminder.h"
+#include "models/reminders/reminder.h"
 #include "settings/form/number_field.h"
 
 class QCheckBox;

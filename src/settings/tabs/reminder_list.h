@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QPointer>
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <vector>
 
-#include "models/reminder.h"
-#include "models/uuid.h"
+#include "models/reminders/reminder.h"
+#include "models/store/uuid.h"
 
 class QCheckBox;
 class QLabel;

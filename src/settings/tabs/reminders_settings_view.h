@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "models/reminder.h"
-#include "models/uuid.h"
+#include "models/reminders/reminder.h"
+#include "models/store/uuid.h"
 
 class QPushButton;
 class QStackedWidget;

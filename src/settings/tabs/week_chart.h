@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <vector>
 
-#include "models/calendar.h"
-#include "models/day_summary.h"
+#include "models/progress/day_summary.h"
+#include "models/time/calendar.h"
 
 namespace pimble {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "models/return_target.h"
+#include "models/awareness/return_target.h"
 
 class QPushButton;
 class QVBoxLayout;

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "models/companion_corner.h"
-#include "models/reminder_kind.h"
+#include "models/reminders/reminder_kind.h"
+#include "models/settings/companion_corner.h"
 
 namespace pimble {
 

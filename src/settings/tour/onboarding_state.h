@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "models/reminder_frequency.h"
+#include "models/reminders/reminder_frequency.h"
 #include "settings/tour/onboarding_step.h"
 
 namespace pimble {

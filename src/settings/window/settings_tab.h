@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "models/json_coding.h"
+#include "models/store/json_coding.h"
 
 namespace pimble {
 

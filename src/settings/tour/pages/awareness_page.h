@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "models/return_target.h"
+#include "models/awareness/return_target.h"
 
 class QCheckBox;
 class QLabel;

@@ -7,7 +7,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "models/companion_size.h"
+#include "models/settings/companion_size.h"
 #include "settings/form/cape_swatches.h"
 #include "settings/form/segmented_control.h"
 #include "settings/form/settings_form.h"

@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
-#include "models/companion_corner.h"
-#include "models/reminder.h"
-#include "models/reminder_frequency.h"
+#include "models/reminders/reminder.h"
+#include "models/reminders/reminder_frequency.h"
+#include "models/settings/companion_corner.h"
 
 class QCheckBox;
 class QLabel;

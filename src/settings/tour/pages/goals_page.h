@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "models/reminder.h"
+#include "models/reminders/reminder.h"
 
 class QCheckBox;
 

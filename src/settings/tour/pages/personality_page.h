@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "models/awareness_settings.h"
+#include "models/awareness/awareness_settings.h"
 
 class QLabel;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "models/reminder_kind.h"
+#include "models/reminders/reminder_kind.h"
 
 class QLabel;
 

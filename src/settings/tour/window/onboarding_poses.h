@@ -3,7 +3,7 @@
 #include <QImage>
 #include <map>
 
-#include "models/glimmet_state.h"
+#include "models/character/glimmet_state.h"
 
 namespace pimble {
 

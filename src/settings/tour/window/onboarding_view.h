@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <map>
 
-#include "models/glimmet_state.h"
+#include "models/character/glimmet_state.h"
 #include "settings/tour/onboarding_actions.h"
 #include "settings/tour/onboarding_step.h"
 

@@ -6,7 +6,7 @@
 
 #include "settings/tour/onboarding_actions.h"
 #include "settings/tour/onboarding_state.h"
-#include "system/launch_at_login.h"
+#include "system/desktop/launch_at_login.h"
 
 class QWidget;
 
