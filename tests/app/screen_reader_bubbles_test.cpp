@@ -261,17 +261,17 @@ TEST_F(ScreenReaderOnBubblesTest, TypingThroughAReminderLosesNoKeyAndAnswersNoth
   QString text;
   for (int line = 0; line < 6; ++line) text += QStringLiteral("as i type on it goes\n");
   runTool("xdotool", {"type", "--delay", "120", text}, 60s);
-  const QString message = QStringLiteral("Reach up high and stretch it out.");
-  QString bubble;
-  ASSERT_TRUE(waitUntil([&] { return !(bubble = bubbleWindow(*pimble)).isEmpty(); }))
-      << "no reminder came";
-  EXPECT_TRUE(waitUntil([&] { return keyboardWindow() == bubble; }))
-      << "the keyboard is in " << keyboardWindow().toStdString();
   EXPECT_TRUE(waitUntil([&] { return contents(typed_).size() >= text.size(); }));
   EXPECT_EQ(QString::fromUtf8(contents(typed_)).toStdString(), text.toStdString());
   RecordProperty("typed", int(text.size()));
   RecordProperty("arrived", int(contents(typed_).size()));
   EXPECT_FALSE(doneRecorded()) << "answered by a typed key";
+  const QString message = QStringLiteral("Reach up high and stretch it out.");
+  QString bubble;
+  ASSERT_TRUE(waitUntil([&] { return !(bubble = bubbleWindow(*pimble)).isEmpty(); }))
+      << "no reminder on screen";
+  EXPECT_TRUE(waitUntil([&] { return keyboardWindow() == bubble; }))
+      << "the keyboard is in " << keyboardWindow().toStdString();
   ASSERT_TRUE(reader_->settles());
   EXPECT_TRUE(saidInOrder({"Stretch", message, "Done: Stretch push button"}, from))
       << reader_->transcript(from);
