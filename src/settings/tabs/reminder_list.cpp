@@ -47,8 +47,7 @@ QWidget* listText(const QString& text, QAccessible::Role role, QWidget* list) {
 
 }  // namespace
 
-ReminderRow::ReminderRow(const Uuid& id, ReminderList* list)
-    : QWidget(list), id_(id), list_(list) {
+ReminderRow::ReminderRow(const Uuid& id, ReminderList* list) : QWidget(list), id_(id), list_(list) {
   setObjectName(QStringLiteral("reminderRow"));
   // Tab comes to the chosen row only (ReminderList::setCurrent).
   setFocusPolicy(Qt::ClickFocus);
@@ -131,12 +130,12 @@ void ReminderRow::mousePressEvent(QMouseEvent* event) {
 
 void ReminderRow::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
-  if (list_ != nullptr) list_->keyboardChanged();
+  if (list_ != nullptr) list_->redraw();
 }
 
 void ReminderRow::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
-  if (list_ != nullptr) list_->keyboardChanged();
+  if (list_ != nullptr) list_->redraw();
 }
 
 ReminderList::ReminderList(QWidget* parent) : QWidget(parent) {
@@ -167,14 +166,16 @@ void ReminderList::addHeading(const QString& title) {
   QFont f = font();
   f.setBold(true);
   f.setPointSizeF(f.pointSizeF() * 0.9);
-  items_.push_back({listText(title, QAccessible::Heading, this), nullptr, title, f, secondary(this)});
+  items_.push_back(
+      {listText(title, QAccessible::Heading, this), nullptr, title, f, secondary(this)});
   relayout();
 }
 
 void ReminderList::addHint(const QString& text) {
   QFont f = font();
   f.setPointSizeF(f.pointSizeF() * 0.9);
-  items_.push_back({listText(text, QAccessible::StaticText, this), nullptr, text, f, secondary(this)});
+  items_.push_back(
+      {listText(text, QAccessible::StaticText, this), nullptr, text, f, secondary(this)});
   relayout();
 }
 
@@ -225,7 +226,7 @@ void ReminderList::setCurrent(ReminderRow* row) {
   if (had) takeKeyboard();
   if (row != nullptr)
     if (ReminderListArea* a = area()) a->ensureVisible(row);
-  update();
+  redraw();
 }
 
 void ReminderList::choose(ReminderRow* row) {
@@ -305,11 +306,9 @@ int ReminderList::target(int key, int from) const {
     }
   } else {
     if (key == Qt::Key_PageDown) {
-          rect.moveTop(rect.top() + page - 2 * rect.height());
-      if (rect.bottom() > height_ - rect.height()) {
-        rect.setTop(height_ - 1);
-        rect.setBottom(height_);
-      }
+      rect.moveTop(rect.top() + page - 2 * rect.height());
+      // Past the end: onto the end (where up, past the top, it stays).
+      if (rect.bottom() > height_ - rect.height()) rect.moveBottom(height_ - rect.height());
     }
     while (found.empty()) {
       rect.translate(0, rect.height());
@@ -384,16 +383,7 @@ void ReminderList::relayout() {
   }
   height_ = y;
   if (ReminderListArea* a = area()) a->updateScroll();
-  update();
-}
-
-void ReminderList::paintEvent(QPaintEvent* event) {
-  QPainter p(this);
-  for (const Item& item : items_) {
-    if (!event->rect().intersects(item.widget->geometry())) continue;
-    const QStyleOptionViewItem o = itemOption(item);
-    style()->drawControl(QStyle::CE_ItemViewItem, &o, &p, this);
-  }
+  redraw();
 }
 
 void ReminderList::resizeEvent(QResizeEvent* event) {
@@ -419,12 +409,12 @@ void ReminderList::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   // A click beside the rows: the keyboard goes on to the chosen row.
   if (current_ != nullptr) current_->setFocus(event->reason());
-  keyboardChanged();
+  redraw();
 }
 
 void ReminderList::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
-  keyboardChanged();
+  redraw();
 }
 
 ReminderListArea* ReminderList::area() const {
@@ -433,9 +423,12 @@ ReminderListArea* ReminderList::area() const {
   return nullptr;
 }
 
-void ReminderList::keyboardChanged() {
-  update();
-  if (ReminderListArea* a = area()) a->update();
+void ReminderList::redraw() {
+  // The frame draws the items (and its ring) on the ground under them.
+  if (ReminderListArea* a = area()) {
+    a->update();
+    a->viewport()->update();
+  }
 }
 
 ReminderListArea::ReminderListArea(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -519,6 +512,17 @@ bool ReminderListArea::event(QEvent* event) {
 
 bool ReminderListArea::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::Resize) updateScroll();
+  if (event->type() == QEvent::Paint) {
+    // The list's items, drawn where the frame shows them.
+    QPainter p(viewport());
+    const QRect dirty = static_cast<QPaintEvent*>(event)->rect();
+    for (const ReminderList::Item& item : list_->items_) {
+      QStyleOptionViewItem o = list_->itemOption(item);
+      o.rect.translate(list_->pos());
+      if (o.rect.intersects(dirty)) style()->drawControl(QStyle::CE_ItemViewItem, &o, &p, list_);
+    }
+    return true;
+  }
   return QAbstractScrollArea::viewportEvent(event);
 }
 

@@ -63,13 +63,14 @@ class ReminderRow : public QWidget {
   bool selected_ = false;
 };
 
-// The reminders in their sections, drawn as a list of the desktop's style
-// draws its items (a section's title, the hint under an empty section, the
-// chosen row on the selection's colour) and read as a list: the titles as
-// headings, the hint as a text, each reminder a row of its own. The arrow
-// keys, Home, End and the page keys move the choice from row to row, as a
-// click does; Tab comes into the list on the chosen row, or on the list
-// when none is chosen, and goes on to the rows' switches.
+// The reminders in their sections, read as a list: the sections' titles
+// as headings, the hint under an empty section as a text, each reminder a
+// row of its own. Its frame draws the items as a list view of the style
+// does (the titles, the hint, the chosen row on the selection's colour),
+// and the keys move the choice as in a list view: the arrows and the page
+// keys from row to row over the titles, Home and End to the first and the
+// last item when it is a row. Tab comes into the list on the chosen row,
+// or on the list when none is chosen, and goes on to the rows' switches.
 class ReminderList : public QWidget {
   Q_OBJECT
  public:
@@ -102,7 +103,6 @@ class ReminderList : public QWidget {
   void chosen(ReminderRow* row);
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -127,7 +127,8 @@ class ReminderList : public QWidget {
   int target(int key, int from) const;
   QStyleOptionViewItem itemOption(const Item& item) const;
   int itemHeight(const Item& item) const;
-  void keyboardChanged();
+  // The items and the ring drawn anew (the choice or the keyboard moved).
+  void redraw();
   ReminderListArea* area() const;
 
   std::vector<Item> items_;
