@@ -252,10 +252,11 @@ TEST_F(ScreenReaderOnBubblesTest, TypingThroughAReminderLosesNoKeyAndAnswersNoth
   ASSERT_FALSE(terminal.isEmpty()) << "the terminal did not show";
   auto pimble = start();
   ASSERT_TRUE(pimble->showsWindow(20s));
+  // The program counts the countdown from its start, just before its
+  // window shows: the time Orca and the terminal took counts for none.
+  const Date due = systemNow() + Seconds(20);
   ASSERT_TRUE(waitUntil([&] { return keyboardWindow() == terminal; })) << "the terminal has none";
-  ASSERT_GT(std::chrono::duration<double>(due_ - systemNow()).count(), 3)
-      << "the character came too late";
-  while (due_ - systemNow() > Seconds(3)) pause(100ms);
+  while (due - systemNow() > Seconds(3)) pause(100ms);
   const int from = reader_->mark();
   // About 13 s at a typist's pace, from 3 s before the reminder is due.
   QString text;
