@@ -3,9 +3,11 @@
 // putting the built-in set back with the selection that follows, the
 // interval stepper, and the edits reaching the running program's reminder
 // engine.
+#include <QAbstractScrollArea>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QWheelEvent>
 
 #include "app/controller_harness.h"
 #include "settings/form/elided_label.h"
@@ -218,6 +220,47 @@ TEST_F(RemindersTabTest, AddPutsTheKeyboardOnTheTitleAndRemoveChoosesTheRowTakin
   EXPECT_EQ(QApplication::focusWidget(), list().row(above));
   EXPECT_EQ(title->text(), "Take a break");
   EXPECT_FALSE(button("removeReminder")->isEnabled()) << "a built-in reminder stays";
+}
+
+// The keys move the choice as in a list view, over the sections' titles,
+// the choice taking the keyboard with it; the list scrolls a whole row at
+// a time, keeping the choice whole in sight.
+TEST_F(RemindersTabTest, TheKeysMoveTheChoiceOverTheTitlesAndTheListScrollsByRows) {
+  for (int i = 0; i < 12; ++i) model().addCustomReminder();
+  view().resize(640, 500);
+  QApplication::setActiveWindow(&view());
+  const std::vector<Reminder> all = model().reminders();
+  auto* frame = static_cast<QAbstractScrollArea*>(view().list()->parentWidget()->parentWidget());
+  const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+  const auto top = [&](QWidget* w) { return w->mapTo(frame->viewport(), QPoint()).y(); };
+  const auto chosenInSight = [&] {
+    QWidget* row = list().row(*view().selection());
+    return QApplication::focusWidget() == row && top(row) >= 0 &&
+           top(row) + row->height() <= frame->viewport()->height();
+  };
+  // Scrolled by whole rows: an item's top is the frame's top.
+  const auto byRows = [&] {
+    for (QObject* o : view().list()->children())
+      if (auto* w = qobject_cast<QWidget*>(o); w != nullptr && top(w) == 0) return true;
+    return false;
+  };
+  select(all[5].id);
+  press(Qt::Key_Down);
+  EXPECT_EQ(view().selection(), all[6].id) << "over the title of the personal ones";
+  EXPECT_TRUE(chosenInSight());
+  press(Qt::Key_End);
+  EXPECT_EQ(view().selection(), all.back().id);
+  EXPECT_TRUE(chosenInSight() && byRows());
+  press(Qt::Key_PageUp);
+  EXPECT_LT(top(list().row(*view().selection())), top(list().row(all.back().id)));
+  EXPECT_TRUE(chosenInSight() && byRows());
+  press(Qt::Key_Up);
+  press(Qt::Key_PageDown);
+  EXPECT_TRUE(chosenInSight() && byRows());
+  QWheelEvent wheel(QPointF(20, 20), frame->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                    QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(frame->viewport(), &wheel);
+  EXPECT_TRUE(byRows());
 }
 
 TEST_F(RemindersTabTest, DefaultsKeepPersonalRemindersInOrderAndDropABuiltInSelection) {
