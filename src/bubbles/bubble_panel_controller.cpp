@@ -37,7 +37,10 @@ BubblePanelController::BubblePanelController(std::shared_ptr<CompanionAnchor> co
   };
 }
 
-BubblePanelController::~BubblePanelController() = default;
+BubblePanelController::~BubblePanelController() {
+  // The keyboard stays: no bubble waits for the user's pause any more.
+  PanelKeyboard::instance().cancelTypingPause();
+}
 
 BubblePanelController::Keyboard BubblePanelController::keyboardFor(const BubbleContent& content,
                                                                    bool screenReader) {
